@@ -1,0 +1,188 @@
+#include "DM.h"
+
+#include "Interaction.h"
+#include "PixlaneError.h"
+#include "Sql.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const QString kGetConfig = QStringLiteral("select HODNOTA from KONFIGURACE where KOD=:KOD");
+const QString kUpdateConfig = QStringLiteral("update konfigurace set HODNOTA=:HODNOTA where KOD=:KOD");
+const QString kInsertConfig =
+    QStringLiteral("insert into konfigurace (KOD, HODNOTA) select :KOD, :HODNOTA "
+                   "where not exists (select 1 from konfigurace where KOD=:KOD)");
+
+void makeFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        throw PixlaneError(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+QString withTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
+}
+
+TDM::TDM(const QString &homeFolder, Interaction &ui)
+    : m_home(withTrailingSeparator(homeFolder)), m_ui(ui), m_keys(ScramblerKeys::load(m_home))
+{
+}
+
+TDM::~TDM()
+{
+    m_user = QSqlDatabase();
+    m_master = QSqlDatabase();
+    for (const QString &name : {m_userName, m_masterName})
+        if (!name.isEmpty() && QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+}
+
+QString TDM::userDatabaseMissingMessage() { return QStringLiteral("Chybí uživatelská databáze USER.MDB"); }
+QString TDM::masterDatabaseMissingMessage() { return QStringLiteral("Chybí master databáze MASTER.MDB"); }
+
+const QStringList &TDM::seededKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("LESK"), QStringLiteral("PRACE"), QStringLiteral("KOOPERANT"),
+        QStringLiteral("ARCHIVPATH"), QStringLiteral("OUTPATH"), QStringLiteral("MOPPATH"),
+        QStringLiteral("USERNAME"), QStringLiteral("PASSWORD"), QStringLiteral("HTTPUSEPROXY"),
+        QStringLiteral("HTTPPROXYSERVER"), QStringLiteral("HTTPPROXYPORT"), QStringLiteral("HTTPPROXYUSER"),
+        QStringLiteral("HTTPPROXYPASSWORD"), QStringLiteral("FTPTIMEOUT"), QStringLiteral("FTPCONNECTION"),
+        QStringLiteral("FTPPROXYSERVER"), QStringLiteral("FTPSOCKSSERVER"), QStringLiteral("FTPSOCKSPORT"),
+        QStringLiteral("FTPSOCKSUSER"), QStringLiteral("FTPSOCKSPASSWORD"), QStringLiteral("QUALITYWARNING"),
+    };
+    return keys;
+}
+
+QSqlDatabase TDM::open(const QString &file, const QString &connectionName)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw PixlaneError(QStringLiteral("Chybí ovladač databáze SQLite (QSQLITE)."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    // Long enough to ride out another program (the driver check) holding the file briefly.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw PixlaneError(db.lastError().text());
+    // A damaged or foreign file opens fine; the first read tells.
+    Sql::scalar(db, QStringLiteral("select count(*) from konfigurace"));
+    Sql::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    Sql::installCzechFolding(db);
+    return db;
+}
+
+void TDM::OpenDatabases()
+{
+    const QString userFile = m_home + QStringLiteral("User.mdb");
+    const QString masterFile = m_home + QStringLiteral("Master.mdb");
+    if (!QFileInfo::exists(userFile))
+        throw PixlaneError(userDatabaseMissingMessage());
+    if (!QFileInfo::exists(masterFile))
+        throw PixlaneError(masterDatabaseMissingMessage());
+    const int n = connectionCounter.fetchAndAddRelaxed(1);
+    m_userName = QStringLiteral("pixlane-user-%1").arg(n);
+    m_masterName = QStringLiteral("pixlane-master-%1").arg(n);
+    m_user = open(userFile, m_userName);
+    m_master = open(masterFile, m_masterName);
+}
+
+void TDM::SeedConfig()
+{
+    Sql::Transaction tx(m_user);
+    for (const QString &key : seededKeys()) {
+        QString value;
+        if (key == QLatin1String("LESK"))
+            value = QStringLiteral("True");
+        else if (key == QLatin1String("HTTPUSEPROXY"))
+            value = QStringLiteral("False");
+        else if (key == QLatin1String("FTPTIMEOUT"))
+            value = QStringLiteral("15");
+        else if (key == QLatin1String("FTPCONNECTION"))
+            value = QStringLiteral("0");
+        else if (key == QLatin1String("QUALITYWARNING"))
+            value = QStringLiteral("ANO");
+        InitConfig(key, value);
+    }
+    tx.commit();
+}
+
+void TDM::Start()
+{
+    OpenDatabases();
+    SeedConfig();
+    CheckPaths();
+}
+
+QString TDM::GetConfig(const QString &key) const
+{
+    return Sql::toText(Sql::scalar(m_user, kGetConfig, {{"KOD", key.toUpper()}}));
+}
+
+void TDM::SetConfig(const QString &key, const QString &value)
+{
+    const QString k = key.toUpper();
+    QSqlQuery q = Sql::run(m_user, kUpdateConfig, {{"HODNOTA", value}, {"KOD", k}});
+    if (q.numRowsAffected() == 0)
+        InitConfig(k, value);
+}
+
+void TDM::InitConfig(const QString &key, const QString &defaultValue)
+{
+    Sql::run(m_user, kInsertConfig, {{"KOD", key.toUpper()}, {"HODNOTA", defaultValue}});
+}
+
+QString TDM::GetMasterConfig(const QString &key) const
+{
+    return Sql::toText(Sql::scalar(m_master, kGetConfig, {{"KOD", key}}));
+}
+
+void TDM::UpdateConfigRow(const QString &key, const QVariant &value)
+{
+    const QVariant stored = value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : value;
+    Sql::run(m_user, kUpdateConfig, {{"HODNOTA", stored}, {"KOD", key.toUpper()}});
+}
+
+void TDM::CheckPaths()
+{
+    QString archive = GetConfig(QStringLiteral("ARCHIVPATH"));
+    if (archive.isEmpty())
+        archive = QDir::toNativeSeparators(m_home + QStringLiteral("ARCHIVE"));
+    archive = withTrailingSeparator(archive);
+    SetConfig(QStringLiteral("ARCHIVPATH"), archive);
+    makeFolder(archive);
+    ArchivePath = archive;
+
+    QString transfer = GetConfig(QStringLiteral("OUTPATH"));
+    if (transfer.isEmpty())
+        transfer = QDir::toNativeSeparators(m_home + QStringLiteral("TRANSFER"));
+
+    // An empty medium means "none chosen" here; there is no drive A: to fall back to.
+    MediaPath = GetConfig(QStringLiteral("MOPPATH"));
+#ifdef Q_OS_WIN
+    if (MediaPath.isEmpty())
+        MediaPath = QStringLiteral("A:\\");
+#endif
+
+    QString quality = GetConfig(QStringLiteral("QUALITYWARNING"));
+    if (quality.isEmpty())
+        quality = QStringLiteral("ANO");
+    QualityWarning = quality == QLatin1String("ANO");
+
+    transfer = withTrailingSeparator(transfer);
+    SetConfig(QStringLiteral("OUTPATH"), transfer);
+    makeFolder(transfer);
+    TransferPath = transfer;
+}

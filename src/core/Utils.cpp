@@ -1,0 +1,272 @@
+#include "Utils.h"
+
+#include "Interaction.h"
+#include "PixlaneError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+int RunProgram(const QString &commandLine, bool startMinimized, bool wait)
+{
+    Q_UNUSED(startMinimized) // window state is the started program's own business here
+    const QStringList parts = QProcess::splitCommand(commandLine);
+    const QString failed = QStringLiteral("Nelze spustit program %1!").arg(commandLine);
+    if (parts.isEmpty())
+        throw PixlaneError(failed);
+    const QString program = parts.first();
+    const QStringList args = parts.mid(1);
+    if (!wait) {
+        if (!QProcess::startDetached(program, args, QDir::currentPath()))
+            throw PixlaneError(failed);
+        return 0;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(-1))
+        throw PixlaneError(failed);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString XmlEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString FormatSize(qint32 bytes) { return FormatSize(bytes, QLocale()); }
+
+QString FormatSize(qint32 n, const QLocale &locale)
+{
+    double value = n;
+    QString unit = QStringLiteral("   B");
+    if (n > 1048576) {
+        value = n / 1048576.0;
+        unit = QStringLiteral(" MB");
+    } else if (n > 1024) {
+        value = n / 1024.0;
+        unit = QStringLiteral(" kB");
+    }
+    // At most 8 significant digits first, then exactly two decimals.
+    value = QString::number(value, 'g', 8).toDouble();
+    return locale.toString(value, 'f', 2) + unit;
+}
+
+namespace {
+
+int errorCodeOf(const std::error_code &ec)
+{
+    if (ec == std::errc::no_such_file_or_directory)
+        return ShellFileNotFound;
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted
+        || ec == std::errc::read_only_file_system)
+        return ShellAccessDenied;
+    if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large)
+        return ShellDiskFull;
+    return ShellFailed;
+}
+
+// Copies one regular file with the kernel doing the work; no byte loop in user space.
+std::error_code copyFileContents(const fs::path &from, const fs::path &to)
+{
+#ifdef Q_OS_LINUX
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return {errno, std::generic_category()};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        const int e = errno;
+        ::close(in);
+        return {e, std::generic_category()};
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return {e, std::generic_category()};
+    }
+    off_t remaining = st.st_size;
+    int err = 0;
+    bool useSendfile = false;
+    while (remaining > 0) {
+        ssize_t n = useSendfile ? ::sendfile(out, in, nullptr, size_t(remaining))
+                                : ::copy_file_range(in, nullptr, out, nullptr, size_t(remaining), 0);
+        if (n < 0 && !useSendfile && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            useSendfile = true;
+            continue;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break; // the file shrank while we copied it
+        remaining -= n;
+    }
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    ::close(in);
+    return err ? std::error_code(err, std::generic_category()) : std::error_code();
+#else
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return ec;
+#endif
+}
+
+struct CopyRun {
+    Interaction *ui;
+    bool aborted = false;
+
+    // Returns 0 or an error code; aborted is set when a replace was declined.
+    int copyFile(const fs::path &from, const fs::path &to)
+    {
+        std::error_code ec;
+        if (fs::exists(to, ec)) {
+            if (!ui || !ui->confirmReplace(QString::fromStdString(to.string()))) {
+                aborted = true;
+                return ShellAborted;
+            }
+        }
+        // Write beside the target and rename, so a failed copy never leaves half a file.
+        fs::path tmp = to;
+        tmp += ".pixlane-part";
+        ec = copyFileContents(from, tmp);
+        if (!ec)
+            fs::rename(tmp, to, ec);
+        if (ec) {
+            std::error_code ignore;
+            fs::remove(tmp, ignore);
+            return errorCodeOf(ec);
+        }
+        return ShellOk;
+    }
+
+    int copyTree(const fs::path &from, const fs::path &to)
+    {
+        std::error_code ec;
+        fs::create_directories(to, ec);
+        if (ec)
+            return errorCodeOf(ec);
+        for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) {
+            const fs::path target = to / e.path().filename();
+            int r = e.is_directory() ? copyTree(e.path(), target) : copyFile(e.path(), target);
+            if (r != ShellOk)
+                return r;
+        }
+        return ec ? errorCodeOf(ec) : ShellOk;
+    }
+};
+
+QString describe(int code, const QString &path)
+{
+    switch (code) {
+    case ShellFileNotFound: return QStringLiteral("Soubor nebo složka %1 neexistuje.").arg(path);
+    case ShellAccessDenied: return QStringLiteral("Přístup k %1 byl odepřen.").arg(path);
+    case ShellDiskFull: return QStringLiteral("Na disku není dost místa pro %1.").arg(path);
+    default: return QStringLiteral("Soubor %1 nelze zkopírovat.").arg(path);
+    }
+}
+
+} // namespace
+
+int ShellCopyFiles(const QString &source, const QString &target, bool filesOnly, bool noErrorUi, Interaction *ui)
+{
+    const fs::path from = source.toStdString();
+    fs::path to = target.toStdString();
+    std::error_code ec;
+    const fs::file_status st = fs::status(from, ec);
+    int result = ShellOk;
+    CopyRun run{ui};
+    if (!fs::exists(st)) {
+        result = ShellFileNotFound;
+    } else {
+        // A target ending in a separator or naming an existing folder receives the source by its name.
+        if (target.endsWith(QLatin1Char('/')) || fs::is_directory(to, ec))
+            to /= from.filename();
+        if (fs::is_directory(st)) {
+            result = filesOnly ? ShellFileNotFound : run.copyTree(from, to);
+        } else {
+            if (to.has_parent_path())
+                fs::create_directories(to.parent_path(), ec); // never ask before creating a folder
+            result = run.copyFile(from, to);
+        }
+    }
+    if (run.aborted)
+        return ShellAborted;
+    if (result != ShellOk && !noErrorUi && ui)
+        ui->error(describe(result, source));
+    return result;
+}
+
+int ShellDeleteFiles(const QString &path, bool ask, Interaction *ui)
+{
+    const fs::path p = path.toStdString();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec)))
+        return ShellFileNotFound;
+    if (ask && (!ui || !ui->askYesNo(QStringLiteral("Opravdu chcete smazat %1?").arg(path))))
+        return ShellAborted;
+    fs::remove_all(p, ec);
+    return ec ? errorCodeOf(ec) : ShellOk;
+}
+
+QString StrToByteList(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size() * 4);
+    for (char c : bytes) {
+        out += QString::number(uint8_t(c));
+        out += QLatin1Char(';');
+    }
+    return out;
+}
+
+QByteArray ByteListToStr(const QString &list)
+{
+    QByteArray out;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype semi = list.indexOf(QLatin1Char(';'), start);
+        if (semi < 0)
+            break;
+        const QString part = list.mid(start, semi - start).trimmed();
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok)
+            throw PixlaneError(QStringLiteral("'%1' není platná celočíselná hodnota").arg(part));
+        out.append(char(value & 0xFF));
+        start = semi + 1;
+    }
+    return out;
+}
