@@ -96,6 +96,11 @@ void TDM::OpenDatabases()
     m_userName = QStringLiteral("pixlane-user-%1").arg(n);
     m_masterName = QStringLiteral("pixlane-master-%1").arg(n);
     m_user = open(userFile, m_userName);
+    // The user's file is written all the time: a write-ahead log keeps every commit
+    // safe from a crash of the program without a disk flush per commit, which
+    // would otherwise also flush every picture just copied into the archive.
+    Sql::run(m_user, QStringLiteral("PRAGMA journal_mode = WAL"));
+    Sql::run(m_user, QStringLiteral("PRAGMA synchronous = NORMAL"));
     m_master = open(masterFile, m_masterName);
 }
 

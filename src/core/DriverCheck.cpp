@@ -46,7 +46,7 @@ bool DriverCheck::tryOpen(const QString &file, bool keepOpen)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         // Read-only: a missing file is not created and nothing is ever written.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
         if (db.open()) {
             // Opening is lazy; reading the catalogue finds a damaged or locked file.
             QSqlQuery q(db);

@@ -3,6 +3,9 @@
 #include "DM.h"
 #include "ScriptedInteraction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -10,17 +13,46 @@
 QString TestHome::sourceDir() { return QStringLiteral(PIXLANE_SOURCE_DIR); }
 QString TestHome::binaryDir() { return QStringLiteral(PIXLANE_BINARY_DIR); }
 
+namespace {
+
+// make-home runs once per test program; every home is a copy of that template.
+const QString &templateHome()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(TestHome::sourceDir() + QStringLiteral("/scripts/make-home"), {dir.path()});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error("make-home failed: " + p.readAll().toStdString());
+        return dir.path();
+    }();
+    return path;
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isDir())
+            copyTree(e.filePath(), target);
+        else if (!QFile::copy(e.filePath(), target))
+            throw std::runtime_error("cannot copy " + e.filePath().toStdString());
+    }
+}
+
+} // namespace
+
 TestHome::TestHome(bool databases)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
-    if (!databases)
-        return;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(sourceDir() + QStringLiteral("/scripts/make-home"), {m_dir.path()});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("make-home failed: " + p.readAll().toStdString());
+    if (databases)
+        copyTree(templateHome(), m_dir.path());
 }
 
 QString TestHome::path() const { return m_dir.path() + QLatin1Char('/'); }

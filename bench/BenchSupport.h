@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+// Small helpers shared by the benchmarks: run a peer command, time it, print a ratio.
+namespace Bench {
+
+inline double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// Runs a shell command and returns its wall time in seconds.
+inline double timeShell(const QString &command)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw std::runtime_error("peer failed: " + command.toStdString() + "\n" + p.readAllStandardError().toStdString());
+    return seconds(t);
+}
+
+inline void dropPageCacheIfPossible()
+{
+    // Both sides start from the same cache state; without root it is simply warm.
+    QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sync; echo 1 > /proc/sys/vm/drop_caches 2>/dev/null || true")});
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline void report(const char *what, double ours, const char *peer, double theirs, double target)
+{
+    const double ratio = ours / theirs;
+    std::printf("%s: %.3f s; %s: %.3f s; ratio %.2f (target <= %.2f) %s\n", what, ours, peer, theirs, ratio, target,
+                ratio <= target ? "OK" : "ABOVE TARGET");
+}
+
+} // namespace Bench

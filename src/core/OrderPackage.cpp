@@ -1,0 +1,185 @@
+#include "OrderPackage.h"
+
+#include "DM.h"
+#include "Interaction.h"
+#include "PixlaneError.h"
+#include "Sql.h"
+#include "TArchiv.h"
+#include "Text1250.h"
+#include "Utils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace {
+
+const QString qrZakazka = QStringLiteral("select * from zakazka where zakazkaID=:ZakazkaID");
+const QString qrSoubor = QStringLiteral("select soubor.*, Archiv.Velikost as VelArch, Archiv.Nazev, Archiv.Popis\n"
+                                        "from\nsoubor\nleft join Archiv on archiv.ArchivID=Soubor.ArchivID\n"
+                                        "where zakazkaID=:ZakazkaID\norder by poradi");
+
+QString typeName(int typ)
+{
+    switch (typ) {
+    case 0: return QStringLiteral("NORMAL");
+    case 1: return QStringLiteral("EXPRESS");
+    case 2: return QStringLiteral("HOBBY");
+    default: return QString::number(typ);
+    }
+}
+
+// Values outside the named ones have no name at the laboratory; their number is written instead.
+QString surfaceName(int v)
+{
+    static const char *names[] = {"MATTE", "GLOSSY"};
+    return v < 2 ? QLatin1String(names[v]) : QString::number(v);
+}
+QString formatName(int v)
+{
+    static const char *names[] = {"PANORAMA", "CROP", "WHITE_BORDERS"};
+    return v < 3 ? QLatin1String(names[v]) : QString::number(v);
+}
+QString hobbyName(int v)
+{
+    static const char *names[] = {"CUP_CENTER", "CUP_LEFT", "CUP_RIGHT"};
+    return v < 3 ? QLatin1String(names[v]) : QString::number(v);
+}
+
+QString extensionOf(const QString &path)
+{
+    const QString file = QFileInfo(path).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : file.mid(dot);
+}
+
+} // namespace
+
+OrderPackage::OrderPackage(TDM &dm, TArchiv &archiv) : m_dm(dm), m_archiv(archiv) {}
+
+QString OrderPackage::createdText(const QString &stored)
+{
+    QDateTime t = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        t = QDateTime::fromString(stored, Qt::ISODate);
+    return t.isValid() ? t.toString(QStringLiteral("d.M.yyyy H:mm:ss")) : QString();
+}
+
+QString OrderPackage::escapedValue(const QString &text)
+{
+    const QString escaped = XmlEscape(text);
+    QString out;
+    out.reserve(escaped.size());
+    for (char32_t cp : escaped.toUcs4()) {
+        if (Text1250::canEncode(cp))
+            out += QString::fromUcs4(&cp, 1);
+        else
+            out += QStringLiteral("&#%1;").arg(uint(cp));
+    }
+    return out;
+}
+
+QByteArray OrderPackage::encodeLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += Text1250::encode(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void OrderPackage::Write(int orderId)
+{
+    Interaction &ui = m_dm.ui();
+    QSqlQuery order = Sql::run(m_dm.userDb(), qrZakazka, {{"ZakazkaID", orderId}});
+    if (!order.next())
+        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+    auto text = [&](const char *column) { return Sql::toText(order.value(QLatin1String(column))); };
+    auto number = [&](const char *column) { return Sql::toInt(order.value(QLatin1String(column))); };
+
+    QStringList lines;
+    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?>")
+          << QStringLiteral("<!DOCTYPE order SYSTEM \"order.dtd\">")
+          << QStringLiteral("<order source=\"%1\" created=\"%2\" type=\"%3\" special=\"%4\">")
+                 .arg(m_dm.GetMasterConfig(QStringLiteral("ZDROJ")), createdText(text("DatumZalozeni")),
+                      typeName(number("Typ")), QString::number(number("Special")))
+          << QStringLiteral("  <customer>")
+          << QStringLiteral("    <name>%1</name>").arg(escapedValue(text("Zakaznik")))
+          << QStringLiteral("    <email>%1</email>").arg(escapedValue(text("EMail")))
+          << QStringLiteral("    <sms>%1</sms>").arg(escapedValue(text("SMS")))
+          << QStringLiteral("  </customer>")
+          << QStringLiteral("  <center>%1</center>").arg(text("Kooperant"))
+          << QStringLiteral("  <notice>%1</notice>").arg(escapedValue(text("Pozn")))
+          << QStringLiteral("  <items>");
+    order.finish();
+
+    const QString finalDir = m_dm.TransferPath + QString::number(orderId);
+    const QString workDir = m_dm.TransferPath + QLatin1Char('.') + QString::number(orderId) + QStringLiteral(".part");
+    QDir(workDir).removeRecursively();
+    if (!QDir().mkpath(workDir))
+        throw PixlaneError(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(workDir)));
+    const QString work = withTrailingSeparator(workDir);
+
+    struct Item {
+        int souborId, archivId, quantity, work, modifier;
+        QString name, description;
+    };
+    QList<Item> items;
+    {
+        QSqlQuery q = Sql::run(m_dm.userDb(), qrSoubor, {{"ZakazkaID", orderId}});
+        while (q.next())
+            items.append({Sql::toInt(q.value(QStringLiteral("SouborID"))), Sql::toInt(q.value(QStringLiteral("ArchivID"))),
+                          Sql::toInt(q.value(QStringLiteral("Mnozstvi"))), Sql::toInt(q.value(QStringLiteral("Prace"))),
+                          Sql::toInt(q.value(QStringLiteral("Modifikator"))), Sql::toText(q.value(QStringLiteral("Nazev"))),
+                          Sql::toText(q.value(QStringLiteral("Popis")))});
+    }
+
+    auto fail = [&](const QString &message) {
+        ui.progressHide();
+        QDir(workDir).removeRecursively();
+        throw PixlaneError(message);
+    };
+
+    ui.progressShow(int(items.size()));
+    int index = 0;
+    for (const Item &item : items) {
+        const QString source = m_archiv.GetArchiveFile(item.archivId);
+        ui.progressValue(++index);
+        ui.progressText(item.name, QStringLiteral("Načítám obrázek"));
+        m_archiv.UpdatePictureInfo(item.archivId);
+        const QString fileId = QLatin1Char('o') + QString::number(item.souborId) + extensionOf(source);
+        qint64 size = -1;
+        if (!source.isEmpty()) {
+            const int r = ShellCopyFiles(source, work + fileId, true, false, &ui);
+            // A picture that cannot be copied means an incomplete package: nothing is confirmed.
+            if (r != ShellOk)
+                fail(QStringLiteral("Soubor %1 nelze zkopírovat do balíčku zakázky.").arg(QDir::toNativeSeparators(source)));
+            size = QFileInfo(work + fileId).size();
+        }
+        const int m = item.modifier;
+        lines << QStringLiteral("    <item id=\"%1\">").arg(fileId)
+              << QStringLiteral("      <file_name>%1</file_name>").arg(escapedValue(item.name))
+              << QStringLiteral("      <quantity>%1</quantity>").arg(item.quantity)
+              << QStringLiteral("      <service surface=\"%1\" format=\"%2\" hobby=\"%3\">%4</service>")
+                     .arg(surfaceName(m & 7), formatName((m >> 3) & 3), hobbyName((m >> 5) & 3))
+                     .arg(item.work)
+              << QStringLiteral("      <size>%1</size>").arg(size)
+              << QStringLiteral("      <description>%1</description>").arg(escapedValue(item.description))
+              << QStringLiteral("    </item>");
+    }
+    lines << QStringLiteral("  </items>") << QStringLiteral("</order>");
+
+    QSaveFile xml(work + QStringLiteral("order.xml"));
+    if (!xml.open(QIODevice::WriteOnly) || xml.write(encodeLines(lines)) < 0 || !xml.commit())
+        fail(QStringLiteral("Nelze zapsat %1: %2").arg(QDir::toNativeSeparators(work + QStringLiteral("order.xml")),
+                                                       xml.errorString()));
+
+    // A package left over from before is replaced by the complete new one.
+    QDir(finalDir).removeRecursively();
+    if (!QDir().rename(workDir, finalDir))
+        fail(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(finalDir)));
+    ui.progressHide();
+}

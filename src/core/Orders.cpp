@@ -1,0 +1,286 @@
+#include "Orders.h"
+
+#include "DM.h"
+#include "Interaction.h"
+#include "OrderPackage.h"
+#include "PixlaneError.h"
+#include "Sql.h"
+#include "TArchiv.h"
+#include "Utils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+const QString qrZakazka = QStringLiteral("select * from zakazka where zakazkaID=:ZakazkaID");
+const QString qrNewZak = QStringLiteral("insert into Zakazka (Kooperant, Prace, Typ, zakaznik, email, sms)\n"
+                                        "values (:Kooperant, :prace, :Typ, :zakaznik, :email, :sms)");
+const QString qrMaxZak = QStringLiteral("select max(ZakazkaID) from zakazka");
+const QString qrItems = QStringLiteral("select SouborID, ArchivID, Poradi from soubor where zakazkaID=:ZakazkaID order by poradi");
+const QString qrLastPoradi =
+    QStringLiteral("select Poradi from soubor where zakazkaID=:ZakazkaID order by poradi desc limit 1");
+const QString qrNewSoubor = QStringLiteral(
+    "insert into soubor (ZakazkaID, Poradi, Mnozstvi, ArchivID, Odeslano, Prace, Modifikator) "
+    "values (:ZakazkaID, :Poradi, :Mnozstvi, :ArchivID, False, :Prace, :Modifikator)");
+const QString qrConfirm =
+    QStringLiteral("update zakazka set Status=1, DatumPotvrzeni=:Datum where zakazkaID=:ZakazkaID");
+const QString qrUnconfirm = QStringLiteral("update zakazka set Status=0 where zakazkaID=:ZakazkaID");
+const QString qrDeleteZak = QStringLiteral("delete from zakazka where zakazkaID=:ZakazkaID");
+const QString qrStorePrice =
+    QStringLiteral("update zakazka set Cena=:Cena, Velikost=:Velikost, Souboru=:Souboru where zakazkaID=:ZakazkaID");
+
+const char *workKey(int type)
+{
+    switch (type) {
+    case Orders::Express: return "PRACE_EXPRESS";
+    case Orders::Hobby: return "PRACE_HOBBY";
+    default: return "PRACE_NORMAL";
+    }
+}
+
+struct OrderRow {
+    int status = 0;
+    int idCentra = 0;
+    int work = 0;
+    QString point, customer, email;
+};
+
+OrderRow readOrder(const TDM &dm, int orderId)
+{
+    QSqlQuery q = Sql::run(dm.userDb(), qrZakazka, {{"ZakazkaID", orderId}});
+    if (!q.next())
+        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+    OrderRow r;
+    r.status = Sql::toInt(q.value(QStringLiteral("Status")));
+    r.idCentra = Sql::toInt(q.value(QStringLiteral("IDCentra")));
+    r.work = Sql::toInt(q.value(QStringLiteral("Prace")));
+    r.point = Sql::toText(q.value(QStringLiteral("Kooperant")));
+    r.customer = Sql::toText(q.value(QStringLiteral("Zakaznik")));
+    r.email = Sql::toText(q.value(QStringLiteral("EMail")));
+    return r;
+}
+
+} // namespace
+
+Orders::Orders(TDM &dm, TArchiv &archiv) : m_dm(dm), m_archiv(archiv) {}
+
+QString Orders::packageFolder(int orderId) const
+{
+    return m_dm.TransferPath + QString::number(orderId) + QDir::separator();
+}
+
+int Orders::CreateOrder(int type, const PointChooser &choose)
+{
+    QString point;
+    try {
+        point = m_dm.GetConfig(QStringLiteral("KOOPERANT"));
+    } catch (const PixlaneError &) {
+        point.clear();
+    }
+    const QString key = QLatin1String(workKey(type));
+    QString work = m_dm.GetConfig(key);
+    while (point.isEmpty()) {
+        if (!choose)
+            throw PixlaneError(QStringLiteral("Nelze založit zakázku bez vybrané sběrny !"));
+        point = choose(point);
+    }
+    if (work.isEmpty())
+        work = m_dm.GetMasterConfig(key);
+    QVariant workValue{QMetaType(QMetaType::Int)};
+    if (!work.isEmpty()) {
+        bool ok = false;
+        const int code = work.trimmed().toInt(&ok);
+        if (!ok)
+            throw PixlaneError(QStringLiteral("'%1' není platná celočíselná hodnota").arg(work));
+        workValue = code;
+    }
+    Sql::Transaction tx(m_dm.userDb());
+    Sql::run(m_dm.userDb(), qrNewZak,
+             {{"Kooperant", point}, {"prace", workValue}, {"Typ", type},
+              {"zakaznik", Sql::textOrNull(m_dm.GetConfig(QStringLiteral("ZAKAZNIK")))},
+              {"email", Sql::textOrNull(m_dm.GetConfig(QStringLiteral("EMAIL")))},
+              {"sms", Sql::textOrNull(m_dm.GetConfig(QStringLiteral("SMS")))}});
+    const int id = Sql::toInt(Sql::scalar(m_dm.userDb(), qrMaxZak));
+    tx.commit();
+    return id;
+}
+
+void Orders::ConfirmOrder(int orderId)
+{
+    const OrderRow o = readOrder(m_dm, orderId);
+    if (o.work == 0)
+        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vybrané práce !"));
+    if (o.point.isEmpty())
+        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vybrané sběrny !"));
+    if (o.customer.isEmpty())
+        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez jména zákazníka !"));
+    if (o.email.isEmpty())
+        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vyplněného pole EMAIL !"));
+    const int items = Sql::toInt(
+        Sql::scalar(m_dm.userDb(), QStringLiteral("select count(*) from soubor where zakazkaID=:ZakazkaID"),
+                    {{"ZakazkaID", orderId}}));
+    if (items == 0)
+        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez souborů !"));
+
+    // The status and the package land together: the package is written beside
+    // its place and moved in before the status is committed, so an interrupted
+    // confirmation leaves the order in progress without a package.
+    Sql::Transaction tx(m_dm.userDb());
+    Sql::run(m_dm.userDb(), qrConfirm,
+             {{"Datum", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+              {"ZakazkaID", orderId}});
+    OrderPackage package(m_dm, m_archiv);
+    package.Write(orderId);
+    tx.commit();
+    m_dm.ui().information(QStringLiteral("Potvrzeno"));
+}
+
+void Orders::UnconfirmOrder(int orderId)
+{
+    const OrderRow o = readOrder(m_dm, orderId);
+    if (o.status != Confirmed || o.idCentra != 0)
+        throw PixlaneError(QStringLiteral("Nelze vrátit zakázku mezi rozpracované !"));
+    Sql::Transaction tx(m_dm.userDb());
+    Sql::run(m_dm.userDb(), qrUnconfirm, {{"ZakazkaID", orderId}});
+    tx.commit();
+    ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
+}
+
+bool Orders::DeleteOrder(int orderId)
+{
+    const OrderRow o = readOrder(m_dm, orderId);
+    if (o.status == Confirmed && o.idCentra != 0)
+        throw PixlaneError(QStringLiteral("Nelze smazat zakázku, ketrá je potvrzená a již byla založena na serveru !"));
+    if (!m_dm.ui().askYesNo(QStringLiteral("Opravdu chcete smazat zakázku ?")))
+        return false;
+
+    QStringList files;
+    {
+        Sql::Transaction tx(m_dm.userDb());
+        QSqlQuery items = Sql::run(m_dm.userDb(), qrItems, {{"ZakazkaID", orderId}});
+        QList<int> pictures;
+        while (items.next())
+            pictures << Sql::toInt(items.value(1));
+        items.finish();
+        // Pictures are released while the order's own rows still count as users.
+        for (int picture : pictures)
+            files << m_archiv.releaseRows(picture);
+        Sql::run(m_dm.userDb(), qrDeleteZak, {{"ZakazkaID", orderId}});
+        tx.commit();
+    }
+    // Files go only once the rows are gone for good.
+    for (const QString &f : files)
+        QFile::remove(f);
+    if (o.status == Confirmed)
+        ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
+    return true;
+}
+
+int Orders::AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier)
+{
+    const int picture = archiveId != 0 ? m_archiv.ImportPicture(QString(), archiveId) : m_archiv.ImportPicture(fileName);
+    if (picture < 0)
+        return -1;
+    Sql::Transaction tx(m_dm.userDb());
+    const int last = Sql::toInt(Sql::scalar(m_dm.userDb(), qrLastPoradi, {{"ZakazkaID", orderId}}));
+    QVariant workValue = work != 0 ? QVariant(work) : QVariant(QMetaType(QMetaType::Int));
+    QSqlQuery q = Sql::run(m_dm.userDb(), qrNewSoubor,
+                           {{"ZakazkaID", orderId}, {"Poradi", last + 1}, {"Mnozstvi", quantity},
+                            {"ArchivID", picture}, {"Prace", workValue}, {"Modifikator", modifier}});
+    const int id = q.lastInsertId().toInt();
+    tx.commit();
+    return id;
+}
+
+int Orders::BusinessGroup(const QString &point) const
+{
+    if (point.isEmpty())
+        return 0;
+    return Sql::toInt(Sql::scalar(m_dm.masterDb(),
+                                  QStringLiteral("select ID_Obch_Skupina from kooperant where Kooperant=:Kooperant"),
+                                  {{"Kooperant", point}}));
+}
+
+Money Orders::CDPrice(int businessGroup) const
+{
+    const QString cdWork = m_dm.GetMasterConfig(QStringLiteral("CD"));
+    QSqlQuery q = Sql::run(m_dm.masterDb(),
+                           QStringLiteral("select * \nfrom cenik\nwhere prace=:prace and ID_Obch_Skupina=:skupina"),
+                           {{"prace", cdWork}, {"skupina", businessGroup}});
+    return q.next() ? Money::fromVariant(q.value(QStringLiteral("Rezie"))) : Money();
+}
+
+void Orders::RecalcPrice(int orderId, int businessGroup, Money cdPrice)
+{
+    const OrderRow o = readOrder(m_dm, orderId);
+    if (o.point.isEmpty())
+        return;
+    // The price list lives in the other database: read the group's rows once, then one pass over the items.
+    QSqlQuery items = Sql::run(
+        m_dm.userDb(),
+        QStringLiteral("select s.Mnozstvi, s.Prace, a.Velikost as VelArch from soubor s left join Archiv a "
+                       "on a.ArchivID=s.ArchivID where s.zakazkaID=:ZakazkaID order by s.poradi"),
+        {{"ZakazkaID", orderId}});
+    struct PriceRow {
+        Money price, handling;
+    };
+    QHash<int, PriceRow> prices;
+    {
+        QSqlQuery c = Sql::run(m_dm.masterDb(),
+                               QStringLiteral("select Prace, Cena, Rezie from cenik where ID_Obch_Skupina=:skupina "
+                                              "order by rowid desc"),
+                               {{"skupina", businessGroup}});
+        // Descending, so the first row of a work is the one that stays.
+        while (c.next())
+            prices.insert(Sql::toInt(c.value(0)),
+                          {Money::fromVariant(c.value(1)), Money::fromVariant(c.value(2))});
+    }
+    Money total, handling;
+    qint64 size = 0;
+    int count = 0;
+    while (items.next()) {
+        ++count;
+        size += Sql::toInt(items.value(2));
+        const int quantity = Sql::toInt(items.value(0));
+        auto it = prices.constFind(Sql::toInt(items.value(1)));
+        if (quantity > 0 && it != prices.cend()) {
+            total += it->price * quantity;
+            if (it->handling > handling)
+                handling = it->handling;
+        }
+    }
+    if (total > Money())
+        total += handling;
+    int special = Sql::toInt(Sql::scalar(m_dm.userDb(), QStringLiteral("select Special from zakazka where zakazkaID=:Z"),
+                                         {{"Z", orderId}}));
+    if (special & 1)
+        total += cdPrice;
+    Sql::run(m_dm.userDb(), qrStorePrice,
+             {{"Cena", total.toVariant()}, {"Velikost", qint32(size)}, {"Souboru", count}, {"ZakazkaID", orderId}});
+}
+
+void Orders::RemoveStalePackages()
+{
+    QDir transfer(m_dm.TransferPath);
+    if (!transfer.exists())
+        return;
+    const QStringList entries = transfer.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : entries) {
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"))) {
+            QDir(transfer.filePath(name)).removeRecursively();
+            continue;
+        }
+        bool isNumber = false;
+        const int id = name.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        const QVariant status = Sql::scalar(m_dm.userDb(), QStringLiteral("select Status from zakazka where zakazkaID=:Z"),
+                                            {{"Z", id}});
+        // Only a package of an order that exists in progress is surely a leftover.
+        if (status.isValid() && Sql::toInt(status) == InProgress)
+            QDir(transfer.filePath(name)).removeRecursively();
+    }
+}

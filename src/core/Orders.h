@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QString>
+#include <functional>
+
+class TDM;
+class TArchiv;
+
+// The order lifecycle: create, confirm (with the package), return to in-progress,
+// delete; and the item rows that pictures become.
+class Orders
+{
+public:
+    enum Status { InProgress = 0, Confirmed = 1, Sent = 2 };
+    enum Type { Normal = 0, Express = 1, Hobby = 2 };
+
+    Orders(TDM &dm, TArchiv &archiv);
+
+    // Asked while no collection point is known; gets the current code and
+    // returns the chosen one (the given one when cancelled).
+    using PointChooser = std::function<QString(const QString &current)>;
+
+    // Inserts the order with the remembered defaults and returns its number.
+    // Without a chooser an unknown collection point is refused.
+    int CreateOrder(int type, const PointChooser &choose);
+    void ConfirmOrder(int orderId);
+    void UnconfirmOrder(int orderId);
+    // False when the question was not answered Yes.
+    bool DeleteOrder(int orderId);
+
+    // One picture as a new item: imports it (from a file, or as a copy of an
+    // archive picture) and appends the row after the last by Poradi.
+    // Returns the new SouborID, or -1 when the picture was refused.
+    int AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier);
+
+    // Price, size and count of the order's items for the given business group.
+    void RecalcPrice(int orderId, int businessGroup, Money cdPrice);
+    // The business group of a collection point; 0 when it is unknown.
+    int BusinessGroup(const QString &point) const;
+    // The CD burning charge: Rezie of the CD work's price row for the group.
+    Money CDPrice(int businessGroup) const;
+
+    // Package folders of orders that are not confirmed are leftovers of an
+    // interrupted confirmation; half-written ".part" folders too.
+    void RemoveStalePackages();
+
+    QString packageFolder(int orderId) const;
+
+    static int modifier(int surface, int format, int placement) { return surface + 8 * format + 32 * placement; }
+
+private:
+    TDM &m_dm;
+    TArchiv &m_archiv;
+};

@@ -1,0 +1,280 @@
+#include "DM.h"
+#include "Orders.h"
+#include "PixlaneError.h"
+#include "Pictures.h"
+#include "ScriptedInteraction.h"
+#include "Sql.h"
+#include "TArchiv.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OrdersFixture : public ::testing::Test
+{
+protected:
+    TestHome home;
+    ScriptedInteraction ui;
+    std::unique_ptr<TDM> dm = home.startDm(ui);
+    TArchiv archiv{*dm};
+    Orders orders{*dm, archiv};
+    QTemporaryDir pictures;
+
+    int newOrder(const QString &point = QStringLiteral("LUM-101"))
+    {
+        dm->SetConfig(QStringLiteral("KOOPERANT"), point);
+        return orders.CreateOrder(Orders::Normal, {});
+    }
+    void set(int order, const char *column, const QVariant &value)
+    {
+        Sql::run(dm->userDb(), QStringLiteral("update zakazka set %1=:v where ZakazkaID=:id").arg(QLatin1String(column)),
+                 {{"v", value}, {"id", order}});
+    }
+    QVariant get(int order, const char *column)
+    {
+        return Sql::scalar(dm->userDb(), QStringLiteral("select %1 from zakazka where ZakazkaID=:id").arg(QLatin1String(column)),
+                           {{"id", order}});
+    }
+    int addPicture(int order, const QString &name = QStringLiteral("foto.jpg"))
+    {
+        return orders.AddPicture(order, Pictures::write(pictures.filePath(name), 64, 48), 0, 102, 1, 0);
+    }
+    int readyOrder()
+    {
+        const int id = newOrder();
+        set(id, "Zakaznik", QStringLiteral("Jana Nováková"));
+        set(id, "EMail", QStringLiteral("jana@example.cz"));
+        addPicture(id);
+        return id;
+    }
+    QString package(int id) { return dm->TransferPath + QString::number(id); }
+};
+
+TEST_F(OrdersFixture, CreateTakesTheRememberedDefaults)
+{
+    dm->UpdateConfigRow(QStringLiteral("ZAKAZNIK"), QStringLiteral("Petr O'Neill"));
+    dm->UpdateConfigRow(QStringLiteral("EMAIL"), QStringLiteral("petr@example.cz"));
+    const int id = newOrder(QStringLiteral("LUM-104"));
+    EXPECT_EQ(get(id, "Kooperant").toString(), QStringLiteral("LUM-104"));
+    EXPECT_EQ(get(id, "Prace").toInt(), dm->GetMasterConfig(QStringLiteral("PRACE_NORMAL")).toInt());
+    EXPECT_EQ(get(id, "Zakaznik").toString(), QStringLiteral("Petr O'Neill"));
+    EXPECT_TRUE(get(id, "SMS").isNull());
+    EXPECT_EQ(get(id, "Status").toInt(), 0);
+    EXPECT_EQ(get(id, "Special").toInt(), 0);
+    EXPECT_EQ(get(id, "IDCentra").toInt(), 0);
+    const QDateTime created = QDateTime::fromString(get(id, "DatumZalozeni").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LT(qAbs(created.secsTo(QDateTime::currentDateTime())), 60); // local time, not UTC
+
+    // A user row wins over the master row; an empty one does not.
+    dm->SetConfig(QStringLiteral("PRACE_EXPRESS"), QStringLiteral("204"));
+    EXPECT_EQ(get(orders.CreateOrder(Orders::Express, {}), "Prace").toInt(), 204);
+    dm->SetConfig(QStringLiteral("PRACE_EXPRESS"), QString());
+    EXPECT_EQ(get(orders.CreateOrder(Orders::Express, {}), "Prace").toInt(),
+              dm->GetMasterConfig(QStringLiteral("PRACE_EXPRESS")).toInt());
+    EXPECT_EQ(get(orders.CreateOrder(Orders::Hobby, {}), "Typ").toInt(), 2);
+}
+
+TEST_F(OrdersFixture, CreateAsksForAPointUntilOneIsChosen)
+{
+    int asked = 0;
+    const int id = orders.CreateOrder(Orders::Normal, [&](const QString &current) {
+        EXPECT_TRUE(current.isEmpty());
+        return ++asked < 3 ? current : QStringLiteral("LUM-102"); // cancelled twice
+    });
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(get(id, "Kooperant").toString(), QStringLiteral("LUM-102"));
+    EXPECT_THROW(orders.CreateOrder(Orders::Normal, {}), PixlaneError);
+}
+
+TEST_F(OrdersFixture, CreateWithABadWorkDefaultInsertsNothing)
+{
+    dm->SetConfig(QStringLiteral("KOOPERANT"), QStringLiteral("LUM-101"));
+    dm->SetConfig(QStringLiteral("PRACE_NORMAL"), QStringLiteral("deset"));
+    EXPECT_THROW(orders.CreateOrder(Orders::Normal, {}), PixlaneError);
+    EXPECT_EQ(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from zakazka")).toInt(), 0);
+    // No work anywhere: the order has none and cannot be confirmed until one is chosen.
+    Sql::run(dm->masterDb(), QStringLiteral("delete from konfigurace where KOD='PRACE_HOBBY'"));
+    EXPECT_TRUE(get(orders.CreateOrder(Orders::Hobby, {}), "Prace").isNull());
+}
+
+TEST_F(OrdersFixture, ConfirmChecksInOrder)
+{
+    struct Case {
+        const char *name;
+        QVariant work, point, customer, email;
+        bool items;
+        const char *message;
+    } cases[] = {
+        {"no work", QVariant(), "LUM-101", QVariant(), QVariant(), false, "Nelze potvrdit zakázku bez vybrané práce !"},
+        {"work 0", 0, "LUM-101", "A", "a@b", true, "Nelze potvrdit zakázku bez vybrané práce !"},
+        {"no point", 102, "", "A", "a@b", true, "Nelze potvrdit zakázku bez vybrané sběrny !"},
+        {"no name, no mail", 102, "LUM-101", QVariant(), QVariant(), true, "Nelze potvrdit zakázku bez jména zákazníka !"},
+        {"no mail", 102, "LUM-101", "A", "", true, "Nelze potvrdit zakázku bez vyplněného pole EMAIL !"},
+        {"no items", 102, "LUM-101", "A", "a@b", false, "Nelze potvrdit zakázku bez souborů !"},
+    };
+    for (const Case &c : cases) {
+        const int id = newOrder();
+        set(id, "Prace", c.work);
+        set(id, "Kooperant", c.point);
+        set(id, "Zakaznik", c.customer);
+        set(id, "EMail", c.email);
+        if (c.items)
+            addPicture(id);
+        try {
+            orders.ConfirmOrder(id);
+            ADD_FAILURE() << c.name << ": confirmed";
+        } catch (const PixlaneError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.name;
+        }
+        EXPECT_EQ(get(id, "Status").toInt(), 0) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(package(id))) << c.name;
+    }
+}
+
+TEST_F(OrdersFixture, ConfirmReturnAndConfirmAgain)
+{
+    const int id = readyOrder();
+    orders.ConfirmOrder(id);
+    EXPECT_EQ(get(id, "Status").toInt(), 1);
+    EXPECT_FALSE(get(id, "DatumPotvrzeni").isNull());
+    EXPECT_EQ(ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Potvrzeno")});
+    EXPECT_TRUE(QFileInfo::exists(package(id) + QStringLiteral("/order.xml")));
+    EXPECT_EQ(QDir(dm->TransferPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QString::number(id)});
+
+    orders.UnconfirmOrder(id);
+    EXPECT_EQ(get(id, "Status").toInt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(package(id)));
+    EXPECT_FALSE(get(id, "DatumPotvrzeni").isNull());
+
+    orders.ConfirmOrder(id);
+    EXPECT_TRUE(QFileInfo::exists(package(id) + QStringLiteral("/order.xml")));
+}
+
+TEST_F(OrdersFixture, ReturnAndDeleteRefusals)
+{
+    struct Case {
+        const char *name;
+        int status, idCentra;
+        bool canReturn, canDelete;
+    } cases[] = {
+        {"in progress", 0, 0, false, true},   {"confirmed", 1, 0, true, true},
+        {"on media", 1, -1, false, false},    {"on the server", 1, 57, false, false},
+        {"sent", 2, 57, false, true},
+    };
+    ui.defaultAnswer = Interaction::Answer::Yes;
+    for (const Case &c : cases) {
+        const int id = readyOrder();
+        if (c.status == 1)
+            orders.ConfirmOrder(id);
+        set(id, "Status", c.status);
+        set(id, "IDCentra", c.idCentra);
+        if (c.canReturn) {
+            EXPECT_NO_THROW(orders.UnconfirmOrder(id)) << c.name;
+            orders.ConfirmOrder(id);
+        } else {
+            try {
+                orders.UnconfirmOrder(id);
+                ADD_FAILURE() << c.name;
+            } catch (const PixlaneError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Nelze vrátit zakázku mezi rozpracované !")) << c.name;
+            }
+        }
+        if (c.canDelete) {
+            EXPECT_TRUE(orders.DeleteOrder(id)) << c.name;
+            EXPECT_FALSE(get(id, "ZakazkaID").isValid()) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(package(id))) << c.name;
+        } else {
+            try {
+                orders.DeleteOrder(id);
+                ADD_FAILURE() << c.name;
+            } catch (const PixlaneError &e) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Nelze smazat zakázku, ketrá je potvrzená a již byla založena na serveru !"));
+            }
+            EXPECT_TRUE(get(id, "ZakazkaID").isValid()) << c.name;
+        }
+    }
+}
+
+TEST_F(OrdersFixture, DeleteAsksAndTakesItemsAndUnusedPictures)
+{
+    const int id = readyOrder();
+    const int other = readyOrder();
+    const int shared = Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z"), {{"z", other}}).toInt();
+    // The other order's picture is also used by an item of this order.
+    Sql::run(dm->userDb(), QStringLiteral("insert into soubor (ZakazkaID, Poradi, Mnozstvi, ArchivID, Prace, Modifikator) "
+                                          "values (:z, 9, 1, :a, 102, 0)"), {{"z", id}, {"a", shared}});
+    const QString ownFile = archiv.GetArchiveFile(
+        Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z order by Poradi"), {{"z", id}}).toInt());
+
+    ui.queue(Interaction::Answer::No);
+    EXPECT_FALSE(orders.DeleteOrder(id));
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")), QStringList{QStringLiteral("Opravdu chcete smazat zakázku ?")});
+    EXPECT_TRUE(get(id, "ZakazkaID").isValid());
+
+    ui.queue(Interaction::Answer::Yes);
+    EXPECT_TRUE(orders.DeleteOrder(id));
+    EXPECT_EQ(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from soubor where ZakazkaID=:z"), {{"z", id}}).toInt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(ownFile));
+    EXPECT_FALSE(archiv.GetArchiveFile(shared).isEmpty()); // still used by the other order
+}
+
+TEST_F(OrdersFixture, ItemsAppendAfterTheLastPosition)
+{
+    const int id = newOrder();
+    for (int i = 0; i < 3; ++i)
+        addPicture(id);
+    // Gaps stay; the last one's number is given again after it is deleted.
+    Sql::run(dm->userDb(), QStringLiteral("delete from soubor where ZakazkaID=:z and Poradi in (2, 3)"), {{"z", id}});
+    addPicture(id);
+    QSqlQuery q = Sql::run(dm->userDb(), QStringLiteral("select Poradi, Odeslano from soubor where ZakazkaID=:z order by Poradi"), {{"z", id}});
+    QList<int> positions;
+    while (q.next()) {
+        positions << q.value(0).toInt();
+        EXPECT_EQ(q.value(1).toInt(), 0);
+    }
+    EXPECT_EQ(positions, (QList<int>{1, 2}));
+    const QString bad = pictures.filePath(QStringLiteral("zly.jpg"));
+    Pictures::writeText(bad, "nope");
+    EXPECT_EQ(orders.AddPicture(id, bad, 0, 102, 1, 0), -1);
+}
+
+TEST_F(OrdersFixture, FailedPackageLeavesTheOrderInProgress)
+{
+    const int id = readyOrder();
+    addPicture(id, QStringLiteral("druhy.jpg"));
+    // The second picture's file has become a folder: its copy fails after the first was copied.
+    const int second = Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z and Poradi=2"), {{"z", id}}).toInt();
+    const QString file = archiv.GetArchiveFile(second);
+    QFile::remove(file);
+    QDir().mkpath(file);
+    EXPECT_THROW(orders.ConfirmOrder(id), PixlaneError);
+    EXPECT_EQ(get(id, "Status").toInt(), 0);
+    EXPECT_TRUE(get(id, "DatumPotvrzeni").isNull());
+    EXPECT_TRUE(QDir(dm->TransferPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(ui.texts(QStringLiteral("information")).isEmpty());
+}
+
+TEST_F(OrdersFixture, StalePackagesAreCleared)
+{
+    const int id = readyOrder();
+    const int confirmed = readyOrder();
+    orders.ConfirmOrder(confirmed);
+    Pictures::writeText(package(id) + QStringLiteral("/order.xml"), "old");
+    Pictures::writeText(dm->TransferPath + QStringLiteral(".%1.part/o1.jpg").arg(id), "half");
+    Pictures::writeText(dm->TransferPath + QStringLiteral("9999/keep.txt"), "not ours");
+    orders.RemoveStalePackages();
+    EXPECT_FALSE(QFileInfo::exists(package(id)));
+    EXPECT_FALSE(QFileInfo::exists(dm->TransferPath + QStringLiteral(".%1.part").arg(id)));
+    EXPECT_TRUE(QFileInfo::exists(package(confirmed) + QStringLiteral("/order.xml")));
+    EXPECT_TRUE(QFileInfo::exists(dm->TransferPath + QStringLiteral("9999/keep.txt")));
+}
+
+} // namespace
