@@ -8,7 +8,8 @@
 #include <array>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using Size = std::optional<std::pair<qint64, qint64>>;
 
@@ -23,10 +24,22 @@ constexpr quint16 MaxIfdEntries = 1024;
 // Comments in a PNM header are legal but short in practice; past this we give up.
 constexpr qint64 MaxPnmHeader = 64 * 1024;
 
-quint16 le16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
-quint32 le32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
-quint16 be16(const uchar *p) { return qFromBigEndian<quint16>(p); }
-quint32 be32(const uchar *p) { return qFromBigEndian<quint32>(p); }
+quint16 le16(const uchar *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 le32(const uchar *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 be16(const uchar *p)
+{
+    return qFromBigEndian<quint16>(p);
+}
+quint32 be32(const uchar *p)
+{
+    return qFromBigEndian<quint32>(p);
+}
 
 // Bounds-checked reads at absolute offsets; a read past the end is a truncated header.
 class Reader
@@ -52,9 +65,15 @@ private:
     qint64 m_size;
 };
 
-const uchar *bytes(const QByteArray &a) { return reinterpret_cast<const uchar *>(a.constData()); }
+const uchar *bytes(const QByteArray &a)
+{
+    return reinterpret_cast<const uchar *>(a.constData());
+}
 
-bool isJpeg(const uchar *h, qint64 n) { return n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF; }
+bool isJpeg(const uchar *h, qint64 n)
+{
+    return n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF;
+}
 
 bool isGif(const uchar *h, qint64 n)
 {
@@ -76,7 +95,10 @@ bool isBmpInfoSize(quint32 size)
     return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
-bool isBmp(const uchar *h, qint64 n) { return n >= 18 && h[0] == 'B' && h[1] == 'M' && isBmpInfoSize(le32(h + 14)); }
+bool isBmp(const uchar *h, qint64 n)
+{
+    return n >= 18 && h[0] == 'B' && h[1] == 'M' && isBmpInfoSize(le32(h + 14));
+}
 
 bool isTiff(const uchar *h, qint64 n)
 {
@@ -84,7 +106,10 @@ bool isTiff(const uchar *h, qint64 n)
                       (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42));
 }
 
-bool isPng(const uchar *h, qint64 n) { return n >= 8 && memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0; }
+bool isPng(const uchar *h, qint64 n)
+{
+    return n >= 8 && memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
 
 // ICO and CUR share one layout; in a cursor the planes and bit count of an entry
 // hold the hot spot instead, so only icons are checked there.
@@ -131,7 +156,10 @@ bool isTga(const uchar *h, qint64 n)
     return le16(h + 12) != 0 && le16(h + 14) != 0;
 }
 
-bool isPnmSpace(uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isPnmSpace(uchar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 bool isPnm(const uchar *h, qint64 n)
 {
@@ -349,10 +377,17 @@ struct FormatInfo {
     std::array<const char *, 6> suffixes;
 };
 
-bool isIco(const uchar *h, qint64 n) { return isIconDirectory(h, n, 1); }
-bool isCur(const uchar *h, qint64 n) { return isIconDirectory(h, n, 2); }
+bool isIco(const uchar *h, qint64 n)
+{
+    return isIconDirectory(h, n, 1);
+}
+bool isCur(const uchar *h, qint64 n)
+{
+    return isIconDirectory(h, n, 2);
+}
 
-// The order matters: TGA has no signature and is only tried after everything else.
+// Detection order. TGA has no signature, so only files that no format with one
+// claims reach it; PNM's text header can never pass TGA's checks.
 const FormatInfo formats[] = {
     {PictureFormat::Jpeg, isJpeg, {"jpg", "jpeg", "jpe"}},
     {PictureFormat::Gif, isGif, {"gif"}},
@@ -377,17 +412,28 @@ const FormatInfo *infoOf(PictureFormat format)
 Size sizeOf(PictureFormat format, Reader &r)
 {
     switch (format) {
-    case PictureFormat::Jpeg: return jpegSize(r);
-    case PictureFormat::Gif: return gifSize(r);
-    case PictureFormat::Pcx: return pcxSize(r);
-    case PictureFormat::Bmp: return bmpSize(r);
-    case PictureFormat::Tiff: return tiffSize(r);
-    case PictureFormat::Png: return pngSize(r);
-    case PictureFormat::Ico: return iconSize(r, 1);
-    case PictureFormat::Cur: return iconSize(r, 2);
-    case PictureFormat::Tga: return tgaSize(r);
-    case PictureFormat::Pnm: return pnmSize(r);
-    case PictureFormat::Unknown: break;
+    case PictureFormat::Jpeg:
+        return jpegSize(r);
+    case PictureFormat::Gif:
+        return gifSize(r);
+    case PictureFormat::Pcx:
+        return pcxSize(r);
+    case PictureFormat::Bmp:
+        return bmpSize(r);
+    case PictureFormat::Tiff:
+        return tiffSize(r);
+    case PictureFormat::Png:
+        return pngSize(r);
+    case PictureFormat::Ico:
+        return iconSize(r, 1);
+    case PictureFormat::Cur:
+        return iconSize(r, 2);
+    case PictureFormat::Tga:
+        return tgaSize(r);
+    case PictureFormat::Pnm:
+        return pnmSize(r);
+    case PictureFormat::Unknown:
+        break;
     }
     return {};
 }

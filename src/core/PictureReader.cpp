@@ -9,7 +9,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 // Qt's own limit (256 MB) would refuse the largest camera files; this matches the
 // area that ImageMagick's policy allows.
@@ -26,24 +27,36 @@ void initMagick()
 QByteArray qtFormatOf(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Jpeg: return "jpeg";
-    case PictureFormat::Gif: return "gif";
-    case PictureFormat::Bmp: return "bmp";
-    case PictureFormat::Tiff: return "tiff";
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Ico: return "ico";
-    case PictureFormat::Cur: return "cur";
-    case PictureFormat::Pnm: return "ppm"; // Qt's one PNM reader takes P1..P6 under any of its names
-    default: return {};
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Ico:
+        return "ico";
+    case PictureFormat::Cur:
+        return "cur";
+    case PictureFormat::Pnm:
+        return "ppm"; // Qt's one PNM reader takes P1..P6 under any of its names
+    default:
+        return {};
     }
 }
 
 const char *magickFormatOf(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Pcx: return "PCX";
-    case PictureFormat::Tga: return "TGA";
-    default: return nullptr;
+    case PictureFormat::Pcx:
+        return "PCX";
+    case PictureFormat::Tga:
+        return "TGA";
+    default:
+        return nullptr;
     }
 }
 
@@ -64,7 +77,8 @@ QImage readWithQt(QFile &file, const QByteArray &format, QSize scaledTo, QString
         reader.setScaledSize(scaledTo);
     QImage image = reader.read();
     if (image.isNull())
-        fail(error, QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(file.fileName(), reader.errorString()));
+        fail(error,
+             QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(file.fileName(), reader.errorString()));
     return image;
 }
 
@@ -74,7 +88,7 @@ QImage readWithMagick(QFile &file, const char *format, QString *error)
     const QByteArray data = file.readAll();
     try {
         Magick::Image picture;
-        picture.quiet(true); // warnings about odd but readable files are no failure
+        picture.quiet(true);    // warnings about odd but readable files are no failure
         picture.magick(format); // TGA has no signature: ImageMagick must be told
         picture.read(Magick::Blob(data.constData(), size_t(data.size())));
         const int width = int(picture.columns());

@@ -15,7 +15,8 @@
 
 using namespace fixtures;
 
-namespace {
+namespace
+{
 
 // The archive's extension lists, mixed case: the comparison ignores case.
 const std::map<PictureFormat, QStringList> ownSuffixes = {
@@ -114,12 +115,16 @@ QByteArray jpegSegment(uchar marker, const QByteArray &payload)
 }
 QByteArray jpegSof(uchar marker, int width, int height)
 {
-    return jpegSegment(marker, QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
+    return jpegSegment(marker,
+                       QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
 }
 const QByteArray soi("\xFF\xD8", 2);
 const QByteArray sos = jpegSegment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6)) + QByteArray(16, 'x');
 
-QByteArray realJpeg() { return encodeQt(twoBands({37, 23}, Red, Blue), "jpeg"); }
+QByteArray realJpeg()
+{
+    return encodeQt(twoBands({37, 23}, Red, Blue), "jpeg");
+}
 
 QByteArray png(quint32 width, quint32 height)
 {
@@ -129,8 +134,8 @@ QByteArray png(quint32 width, quint32 height)
 
 QByteArray bmp(qint32 width, qint32 height)
 {
-    return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(quint32(width)) + le32(quint32(height)) + le16(1) +
-           le16(24) + QByteArray(24, '\0') + QByteArray(64, '\0');
+    return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(quint32(width)) + le32(quint32(height)) +
+           le16(1) + le16(24) + QByteArray(24, '\0') + QByteArray(64, '\0');
 }
 
 // Little-endian TIFF with one IFD at offset 8 holding the given entries (tag, type, value).
@@ -160,7 +165,10 @@ struct HeaderCase {
     std::optional<QSize> size; // nullopt: refused
 };
 
-void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const std::vector<HeaderCase> headerCases = {
     // JPEG: the marker walk has to skip whatever stands before the frame header.
@@ -170,21 +178,23 @@ const std::vector<HeaderCase> headerCases = {
          return soi + app1 + app1 + realJpeg().mid(2);
      },
      QSize(37, 23)},
-    {"jpegFillBytesBeforeSof", "jpg", [] { return soi + QByteArray(5, char(0xFF)) + jpegSof(0xC0, 7, 9).mid(1) + sos; },
-     QSize(7, 9)},
+    {"jpegFillBytesBeforeSof", "jpg",
+     [] { return soi + QByteArray(5, char(0xFF)) + jpegSof(0xC0, 7, 9).mid(1) + sos; }, QSize(7, 9)},
     {"jpegHuffmanTableIsNoFrame", "jpg",
      [] { return soi + jpegSegment(0xC4, QByteArray(40, '\x05')) + jpegSof(0xC1, 7, 9) + sos; }, QSize(7, 9)},
     {"jpegArithmeticTableIsNoFrame", "jpg",
      [] { return soi + jpegSegment(0xCC, QByteArray(8, '\x05')) + jpegSof(0xC9, 7, 9) + sos; }, QSize(7, 9)},
-    {"jpegRestartMarkerHasNoLength", "jpg", [] { return soi + QByteArray("\xFF\xD0", 2) + jpegSof(0xC2, 7, 9) + sos; },
-     QSize(7, 9)},
-    {"jpegLargestPossibleFrame", "jpg", [] { return soi + jpegSof(0xC0, 65535, 65535) + sos; }, QSize(65535, 65535)},
+    {"jpegRestartMarkerHasNoLength", "jpg",
+     [] { return soi + QByteArray("\xFF\xD0", 2) + jpegSof(0xC2, 7, 9) + sos; }, QSize(7, 9)},
+    {"jpegLargestPossibleFrame", "jpg", [] { return soi + jpegSof(0xC0, 65535, 65535) + sos; },
+     QSize(65535, 65535)},
     {"jpegHeightDefinedLater", "jpg", [] { return soi + jpegSof(0xC0, 100, 0) + sos; }, std::nullopt},
     {"jpegScanBeforeFrame", "jpg", [] { return soi + sos + jpegSof(0xC0, 7, 9); }, std::nullopt},
-    {"jpegSegmentRunsPastEnd", "jpg", [] { return soi + QByteArray("\xFF\xE1\xFF\xF0xxxx", 8); }, std::nullopt},
-    {"jpegFrameCutShort", "jpg", [] { return soi + jpegSof(0xC0, 7, 9).left(7); }, std::nullopt},
-    {"jpegGarbageAfterStart", "jpg", [] { return soi + QByteArray("\xFF\x00\x12\x34", 4) + jpegSof(0xC0, 7, 9); },
+    {"jpegSegmentRunsPastEnd", "jpg", [] { return soi + QByteArray("\xFF\xE1\xFF\xF0xxxx", 8); },
      std::nullopt},
+    {"jpegFrameCutShort", "jpg", [] { return soi + jpegSof(0xC0, 7, 9).left(7); }, std::nullopt},
+    {"jpegGarbageAfterStart", "jpg",
+     [] { return soi + QByteArray("\xFF\x00\x12\x34", 4) + jpegSof(0xC0, 7, 9); }, std::nullopt},
     // Sizes beyond 65535 come only from formats with 32-bit fields.
     {"png65535", "png", [] { return png(65535, 1); }, QSize(65535, 1)},
     {"png65536Wide", "png", [] { return png(65536, 1); }, std::nullopt},
@@ -193,28 +203,56 @@ const std::vector<HeaderCase> headerCases = {
     {"bmp100000Square", "bmp", [] { return bmp(100000, 100000); }, std::nullopt},
     {"bmpNegativeWidth", "bmp", [] { return bmp(-5, 5); }, std::nullopt},
     {"bmpMostNegativeHeight", "bmp", [] { return bmp(5, INT32_MIN); }, std::nullopt},
-    {"tiffShortSizes", "tif", [] { return tiff({{256, 3, 7}, {257, 3, 9}}); }, QSize(7, 9)},
-    {"tiffLongSizesAmongOtherTags", "tif", [] { return tiff({{254, 4, 0}, {256, 4, 7}, {257, 4, 9}, {258, 3, 8}}); },
+    {"tiffShortSizes", "tif",
+     [] {
+         return tiff({{256, 3, 7}, {257, 3, 9}});
+     },
      QSize(7, 9)},
-    {"tiff100000Square", "tif", [] { return tiff({{256, 4, 100000}, {257, 4, 100000}}); }, std::nullopt},
-    {"tiffWithoutLength", "tif", [] { return tiff({{256, 3, 7}, {258, 3, 8}}); }, std::nullopt},
-    {"tiffSizeAsText", "tif", [] { return tiff({{256, 2, 7}, {257, 3, 9}}); }, std::nullopt},
-    {"tiffEntryCountBeyondFile", "tif", [] { return tiff({{254, 4, 0}}, 60000); }, std::nullopt},
+    {"tiffLongSizesAmongOtherTags", "tif",
+     [] {
+         return tiff({{254, 4, 0}, {256, 4, 7}, {257, 4, 9}, {258, 3, 8}});
+     },
+     QSize(7, 9)},
+    {"tiff100000Square", "tif",
+     [] {
+         return tiff({{256, 4, 100000}, {257, 4, 100000}});
+     },
+     std::nullopt},
+    {"tiffWithoutLength", "tif",
+     [] {
+         return tiff({{256, 3, 7}, {258, 3, 8}});
+     },
+     std::nullopt},
+    {"tiffSizeAsText", "tif",
+     [] {
+         return tiff({{256, 2, 7}, {257, 3, 9}});
+     },
+     std::nullopt},
+    {"tiffEntryCountBeyondFile", "tif",
+     [] {
+         return tiff({{254, 4, 0}}, 60000);
+     },
+     std::nullopt},
     {"tiffDirectoryBeyondFile", "tif", [] { return "II" + le16(42) + le32(1000000) + QByteArray(32, '\0'); },
      std::nullopt},
     {"gifZeroWidth", "gif", [] { return "GIF89a" + le16(0) + le16(5) + QByteArray(16, '\0'); }, std::nullopt},
     {"pcxWindowOffsetFromZero", "pcx", [] { return pcx(10, 20, 46, 42); }, QSize(37, 23)},
     {"pcxWindowInverted", "pcx", [] { return pcx(46, 20, 10, 42); }, std::nullopt},
     {"icoDirectoryBeyondFile", "ico",
-     [] { return le16(0) + le16(1) + le16(50) + QByteArray("\x10\x10\x00\x00", 4) + le16(1) + le16(32) +
-                 le32(100) + le32(806) + QByteArray(16, '\0'); },
+     [] {
+         return le16(0) + le16(1) + le16(50) + QByteArray("\x10\x10\x00\x00", 4) + le16(1) + le16(32) +
+                le32(100) + le32(806) + QByteArray(16, '\0');
+     },
      std::nullopt},
     {"tgaColourMapBeyondFile", "tga",
-     [] { return QByteArray("\x00\x01\x01", 3) + le16(0) + le16(256) + QByteArray(1, 24) + le32(0) + le16(7) +
-                 le16(9) + QByteArray("\x08\x00", 2) + QByteArray(20, '\0'); },
+     [] {
+         return QByteArray("\x00\x01\x01", 3) + le16(0) + le16(256) + QByteArray(1, 24) + le32(0) + le16(7) +
+                le16(9) + QByteArray("\x08\x00", 2) + QByteArray(20, '\0');
+     },
      std::nullopt},
     {"pnmCommentsBetweenFields", "ppm",
-     [] { return QByteArray("P6 #a\n37#b\n 23\n#c 1 2\n255\n") + QByteArray(37 * 23 * 3, 'x'); }, QSize(37, 23)},
+     [] { return QByteArray("P6 #a\n37#b\n 23\n#c 1 2\n255\n") + QByteArray(37 * 23 * 3, 'x'); },
+     QSize(37, 23)},
     {"pnmBitmapHasNoMaxValue", "pbm", [] { return QByteArray("P4\n37 23\n") + QByteArray(5 * 23, 'x'); },
      QSize(37, 23)},
     {"pnmRasterCutShort", "pgm", [] { return QByteArray("P5\n37 23\n65535\n") + QByteArray(37 * 23, 'x'); },
@@ -222,7 +260,8 @@ const std::vector<HeaderCase> headerCases = {
     {"pnmWithoutMaxValue", "pgm", [] { return QByteArray("P5\n37 23\n"); }, std::nullopt},
     {"pnmMaxValueZero", "pgm", [] { return QByteArray("P5\n37 23\n0\nxxxx"); }, std::nullopt},
     {"pnm65536Wide", "ppm", [] { return QByteArray("P6\n65536 1\n255\nxxxx"); }, std::nullopt},
-    {"pnmOverlongNumber", "ppm", [] { return QByteArray("P6\n99999999999999999999999 1\n255\nxxxx"); }, std::nullopt},
+    {"pnmOverlongNumber", "ppm", [] { return QByteArray("P6\n99999999999999999999999 1\n255\nxxxx"); },
+     std::nullopt},
     {"pnmLetterForWidth", "ppm", [] { return QByteArray("P6\nx 1\n255\nxxxx"); }, std::nullopt},
 };
 

@@ -23,7 +23,8 @@
 #include <ostream>
 #include <vector>
 
-namespace fixtures {
+namespace fixtures
+{
 
 inline const QColor Red(220, 30, 30);
 inline const QColor Blue(30, 30, 220);
@@ -65,8 +66,14 @@ inline QByteArray encodeMagick(const QImage &image, const char *format,
     return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
 }
 
-inline void putLe16(QByteArray &data, int offset, quint16 value) { qToLittleEndian(value, data.data() + offset); }
-inline void putLe32(QByteArray &data, int offset, quint32 value) { qToLittleEndian(value, data.data() + offset); }
+inline void putLe16(QByteArray &data, int offset, quint16 value)
+{
+    qToLittleEndian(value, data.data() + offset);
+}
+inline void putLe32(QByteArray &data, int offset, quint32 value)
+{
+    qToLittleEndian(value, data.data() + offset);
+}
 
 // Header fields for hand-made files.
 template <typename T> QByteArray little(T value)
@@ -81,10 +88,22 @@ template <typename T> QByteArray big(T value)
     qToBigEndian(value, bytes.data());
     return bytes;
 }
-inline QByteArray le16(int v) { return little(quint16(v)); }
-inline QByteArray le32(quint32 v) { return little(v); }
-inline QByteArray be16(int v) { return big(quint16(v)); }
-inline QByteArray be32(quint32 v) { return big(v); }
+inline QByteArray le16(int v)
+{
+    return little(quint16(v));
+}
+inline QByteArray le32(quint32 v)
+{
+    return little(v);
+}
+inline QByteArray be16(int v)
+{
+    return big(quint16(v));
+}
+inline QByteArray be32(quint32 v)
+{
+    return big(v);
+}
 
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -103,18 +122,25 @@ struct PictureKind {
     std::function<QByteArray(const QImage &)> encode;
 };
 
-inline void PrintTo(const PictureKind &kind, std::ostream *os) { *os << kind.name; }
+inline void PrintTo(const PictureKind &kind, std::ostream *os)
+{
+    *os << kind.name;
+}
 
 inline const std::vector<PictureKind> &pictureKinds()
 {
     const QSize size(37, 23);
     static const std::vector<PictureKind> kinds = {
-        {"jpeg", PictureFormat::Jpeg, "jpg", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "jpeg"); }},
+        {"jpeg", PictureFormat::Jpeg, "jpg", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "jpeg"); }},
         {"jpegProgressive", PictureFormat::Jpeg, "jpg", size, Red, Blue,
          [](const QImage &i) { return encodeQt(i, "jpeg", true); }},
-        {"gif", PictureFormat::Gif, "gif", size, Red, Blue, [](const QImage &i) { return encodeMagick(i, "GIF"); }},
-        {"pcx", PictureFormat::Pcx, "pcx", size, Red, Blue, [](const QImage &i) { return encodeMagick(i, "PCX"); }},
-        {"bmp", PictureFormat::Bmp, "bmp", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "bmp"); }},
+        {"gif", PictureFormat::Gif, "gif", size, Red, Blue,
+         [](const QImage &i) { return encodeMagick(i, "GIF"); }},
+        {"pcx", PictureFormat::Pcx, "pcx", size, Red, Blue,
+         [](const QImage &i) { return encodeMagick(i, "PCX"); }},
+        {"bmp", PictureFormat::Bmp, "bmp", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "bmp"); }},
         {"bmpTopDown", PictureFormat::Bmp, "bmp", size, Red, Blue,
          [](const QImage &i) {
              // Rows written in reverse and the height negated: the same picture stored top-down.
@@ -122,14 +148,18 @@ inline const std::vector<PictureKind> &pictureKinds()
              putLe32(data, 22, quint32(-i.height()));
              return data;
          }},
-        {"bmpOs2", PictureFormat::Bmp, "bmp", size, Red, Blue, [](const QImage &i) { return encodeMagick(i, "BMP2"); }},
-        {"tiff", PictureFormat::Tiff, "tif", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "tiff"); }},
+        {"bmpOs2", PictureFormat::Bmp, "bmp", size, Red, Blue,
+         [](const QImage &i) { return encodeMagick(i, "BMP2"); }},
+        {"tiff", PictureFormat::Tiff, "tif", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "tiff"); }},
         {"tiffBigEndian", PictureFormat::Tiff, "tif", size, Red, Blue,
          [](const QImage &i) {
              return encodeMagick(i, "TIFF", [](Magick::Image &p) { p.defineValue("tiff", "endian", "msb"); });
          }},
-        {"png", PictureFormat::Png, "png", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "png"); }},
-        {"ico", PictureFormat::Ico, "ico", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "ico"); }},
+        {"png", PictureFormat::Png, "png", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "png"); }},
+        {"ico", PictureFormat::Ico, "ico", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "ico"); }},
         {"ico256", PictureFormat::Ico, "ico", QSize(256, 256), Red, Blue,
          [](const QImage &i) { return encodeQt(i, "ico"); }},
         {"cur", PictureFormat::Cur, "cur", size, Red, Blue,
@@ -141,7 +171,8 @@ inline const std::vector<PictureKind> &pictureKinds()
              putLe16(data, 6 + 6, 5);
              return data;
          }},
-        {"tga", PictureFormat::Tga, "tga", size, Red, Blue, [](const QImage &i) { return encodeMagick(i, "TGA"); }},
+        {"tga", PictureFormat::Tga, "tga", size, Red, Blue,
+         [](const QImage &i) { return encodeMagick(i, "TGA"); }},
         {"tgaRle", PictureFormat::Tga, "tga", size, Red, Blue,
          [](const QImage &i) {
              return encodeMagick(i, "TGA", [](Magick::Image &p) { p.compressType(Magick::RLECompression); });
@@ -150,7 +181,8 @@ inline const std::vector<PictureKind> &pictureKinds()
          [](const QImage &i) {
              return encodeMagick(i, "TGA", [](Magick::Image &p) { p.type(Magick::GrayscaleType); });
          }},
-        {"ppm", PictureFormat::Pnm, "ppm", size, Red, Blue, [](const QImage &i) { return encodeQt(i, "ppm"); }},
+        {"ppm", PictureFormat::Pnm, "ppm", size, Red, Blue,
+         [](const QImage &i) { return encodeQt(i, "ppm"); }},
         {"ppmPlain", PictureFormat::Pnm, "ppm", size, Red, Blue,
          [](const QImage &i) {
              return encodeMagick(i, "PPM", [](Magick::Image &p) { p.compressType(Magick::NoCompression); });
@@ -163,6 +195,9 @@ inline const std::vector<PictureKind> &pictureKinds()
     return kinds;
 }
 
-inline QByteArray encodeKind(const PictureKind &kind) { return kind.encode(twoBands(kind.size, kind.top, kind.bottom)); }
+inline QByteArray encodeKind(const PictureKind &kind)
+{
+    return kind.encode(twoBands(kind.size, kind.top, kind.bottom));
+}
 
 } // namespace fixtures

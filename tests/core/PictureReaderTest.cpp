@@ -10,10 +10,14 @@
 
 using namespace fixtures;
 
-namespace {
+namespace
+{
 
 // JPEG is lossy and its colours bleed at the band edge; the others keep them.
-int toleranceOf(const PictureKind &kind) { return kind.format == PictureFormat::Jpeg ? 40 : 8; }
+int toleranceOf(const PictureKind &kind)
+{
+    return kind.format == PictureFormat::Jpeg ? 40 : 8;
+}
 
 ::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance)
 {
@@ -21,8 +25,8 @@ int toleranceOf(const PictureKind &kind) { return kind.format == PictureFormat::
         std::abs(qGreen(actual) - expected.green()) <= tolerance &&
         std::abs(qBlue(actual) - expected.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << qPrintable(QColor(actual).name()) << ", expected "
-                                         << qPrintable(expected.name());
+    return ::testing::AssertionFailure()
+           << "got " << qPrintable(QColor(actual).name()) << ", expected " << qPrintable(expected.name());
 }
 
 class Decoding : public ::testing::TestWithParam<PictureKind>
@@ -100,7 +104,10 @@ struct Failure {
     std::function<QByteArray()> bytes; // empty function: the file is not there
 };
 
-void PrintTo(const Failure &f, std::ostream *os) { *os << f.name; }
+void PrintTo(const Failure &f, std::ostream *os)
+{
+    *os << f.name;
+}
 
 const std::vector<Failure> failures = {
     {"missingFile", "missing.jpg", {}},
@@ -122,8 +129,13 @@ const std::vector<Failure> failures = {
                 QByteArray("\x08\x02\x00\x00\x00", 5) + be32(0);
      }},
     {"tgaWithoutPixels", "cut.tga",
-     [] { return encodeMagick(twoBands({37, 23}, Red, Blue), "TGA").left(18 + 100); }},
-    {"pcxWithoutPixels", "cut.pcx", [] { return encodeMagick(twoBands({37, 23}, Red, Blue), "PCX").left(128); }},
+     [] {
+         return encodeMagick(twoBands({37, 23}, Red, Blue), "TGA").left(18 + 100);
+     }},
+    {"pcxWithoutPixels", "cut.pcx",
+     [] {
+         return encodeMagick(twoBands({37, 23}, Red, Blue), "PCX").left(128);
+     }},
 };
 
 class Failures : public ::testing::TestWithParam<Failure>

@@ -1,0 +1,86 @@
+#include "DM.h"
+#include "DatabaseLayer.h"
+#include "GuiInteraction.h"
+#include "Home.h"
+#include "PixlaneError.h"
+#include "Orders.h"
+#include "PixlaneVersion.h"
+#include "TArchiv.h"
+#include "TMainF.h"
+#include "TPreviewF.h"
+#include "TProgressF.h"
+#include "TSplashF.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
+namespace
+{
+
+// Qt's own Czech texts for the standard buttons ("Ano", "Ne", "Zrušit").
+void loadQtTranslation(QApplication &app, QTranslator &translator)
+{
+    if (translator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Window placements go under ORVANE/Pixlane, one group per window class.
+    QApplication::setOrganizationName(QStringLiteral("ORVANE"));
+    QApplication::setApplicationName(QStringLiteral("Pixlane"));
+    QApplication::setApplicationVersion(QStringLiteral(PIXLANE_VERSION));
+    QApplication app(argc, argv);
+    QTranslator qtTranslator;
+    loadQtTranslation(app, qtTranslator);
+
+    GuiInteraction ui;
+    switch (DatabaseLayer::check()) {
+    case DatabaseLayer::Verdict::Missing:
+        ui.information(DatabaseLayer::requiredMessage());
+        return 1;
+    case DatabaseLayer::Verdict::TooOld:
+        ui.information(DatabaseLayer::requiredMessage());
+        return 0;
+    case DatabaseLayer::Verdict::Usable:
+        break;
+    }
+
+    // Declared first so the data module outlives every window.
+    std::unique_ptr<TDM> dm;
+    TMainF mainF;
+    mainF.setStartedWithTest(TMainF::testArgumentGiven(QApplication::arguments()));
+
+    auto splashF = std::make_unique<TSplashF>();
+    splashF->showAsSplash(2000);
+
+    // A start that fails ends here: the message, exit code 1, nothing written.
+    const bool started = runGuarded(nullptr, [&dm, &ui] {
+        dm = std::make_unique<TDM>(Home::folder(), ui);
+        dm->Start();
+    });
+    if (!started)
+        return 1;
+
+    TArchiv archiv(*dm);
+    Orders orders(*dm, archiv);
+    // Leftovers of a confirmation that was interrupted last time.
+    runGuarded(nullptr, [&orders] { orders.RemoveStalePackages(); });
+
+    TProgressF progressF(&mainF);
+    TPreviewF previewF(&mainF);
+    ui.setProgressWindow(&progressF);
+    ui.setParentWidget(&mainF);
+    mainF.setPreviewWindow(&previewF);
+    mainF.setDataModule(dm.get());
+    mainF.setOrders(&orders);
+
+    splashF.reset();
+    mainF.show();
+    return QApplication::exec();
+}

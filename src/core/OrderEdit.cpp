@@ -1,0 +1,154 @@
+#include "OrderEdit.h"
+
+#include "DM.h"
+#include "Orders.h"
+#include "PixlaneError.h"
+#include "Sql.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+
+const QString qrStatus = QStringLiteral("select Status from zakazka where zakazkaID=:ZakazkaID");
+const QString qrOrderText = QStringLiteral("select Zakaznik, EMail, SMS from zakazka where zakazkaID=:ZakazkaID");
+const QString qrSetWorkOfItems = QStringLiteral("update soubor set Prace=:Prace where zakazkaID=:ZakazkaID");
+const QString qrSetFlag =
+    QStringLiteral("update zakazka set Special=(ifnull(Special, 0) | :Bit) where zakazkaID=:ZakazkaID");
+const QString qrClearFlag =
+    QStringLiteral("update zakazka set Special=(0 * :Bit) where zakazkaID=:ZakazkaID");
+const QString qrWorkOffered = QStringLiteral(
+    "select count(*) from prace left join popis_prace on prace.prace=popis_prace.prace "
+    "where prace.Prace=:Prace and prace.povolena=:Povolena and popis_prace.jazyk=:jazyk");
+const QString qrWorkOfferedForType = qrWorkOffered + QStringLiteral(" and prace.Hoby=:Hoby and prace.Expres=:Expres");
+
+QVariant workOrNull(int work)
+{
+    return work != 0 ? QVariant(work) : QVariant(QMetaType(QMetaType::Int));
+}
+
+// The column names come from this file only; every value is bound.
+void updateOrder(TDM &dm, int orderId, const char *column, const QVariant &value)
+{
+    const QString statement =
+        QStringLiteral("update zakazka set %1=:Value where zakazkaID=:ZakazkaID").arg(QLatin1String(column));
+    Sql::run(dm.userDb(), statement, {{"Value", value}, {"ZakazkaID", orderId}});
+}
+
+void updateItem(TDM &dm, int itemId, const char *column, const QVariant &value)
+{
+    const QString statement =
+        QStringLiteral("update soubor set %1=:Value where SouborID=:SouborID").arg(QLatin1String(column));
+    Sql::run(dm.userDb(), statement, {{"Value", value}, {"SouborID", itemId}});
+}
+
+} // namespace
+
+void OrderEdit::ensureEditable(const TDM &dm, int orderId)
+{
+    const QVariant status = Sql::scalar(dm.userDb(), qrStatus, {{"ZakazkaID", orderId}});
+    if (!status.isValid())
+        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+    switch (Sql::toInt(status)) {
+    case Orders::InProgress:
+        return;
+    case Orders::Confirmed:
+        throw PixlaneError(QStringLiteral("Zakázka je potvrzena, již nelze upravovat !"));
+    default:
+        throw PixlaneError(QStringLiteral("Zakázka je již odeslána, nelze upravovat !"));
+    }
+}
+
+void OrderEdit::setCustomer(TDM &dm, int orderId, const QString &text)
+{
+    updateOrder(dm, orderId, "Zakaznik", Sql::textOrNull(text));
+}
+
+void OrderEdit::setEmail(TDM &dm, int orderId, const QString &text)
+{
+    updateOrder(dm, orderId, "EMail", Sql::textOrNull(text));
+}
+
+void OrderEdit::setSms(TDM &dm, int orderId, const QString &text)
+{
+    updateOrder(dm, orderId, "SMS", Sql::textOrNull(text));
+}
+
+QString OrderEdit::setNote(TDM &dm, int orderId, const QString &text)
+{
+    const QString stored = text.left(NoteLimit);
+    updateOrder(dm, orderId, "Pozn", Sql::textOrNull(stored));
+    return stored;
+}
+
+void OrderEdit::rememberCustomer(TDM &dm, int orderId)
+{
+    QSqlQuery q = Sql::run(dm.userDb(), qrOrderText, {{"ZakazkaID", orderId}});
+    if (!q.next())
+        return;
+    const QString customer = Sql::toText(q.value(0));
+    const QString email = Sql::toText(q.value(1));
+    const QString sms = Sql::toText(q.value(2));
+    q.finish();
+    dm.UpdateConfigRow(QStringLiteral("ZAKAZNIK"), Sql::textOrNull(customer));
+    dm.UpdateConfigRow(QStringLiteral("EMAIL"), Sql::textOrNull(email));
+    dm.UpdateConfigRow(QStringLiteral("SMS"), Sql::textOrNull(sms));
+}
+
+void OrderEdit::setWork(TDM &dm, int orderId, int work)
+{
+    updateOrder(dm, orderId, "Prace", workOrNull(work));
+}
+
+void OrderEdit::setWorkOfAllItems(TDM &dm, int orderId, int work)
+{
+    Sql::run(dm.userDb(), qrSetWorkOfItems, {{"Prace", workOrNull(work)}, {"ZakazkaID", orderId}});
+}
+
+void OrderEdit::setPoint(TDM &dm, int orderId, const QString &code)
+{
+    updateOrder(dm, orderId, "Kooperant", Sql::textOrNull(code));
+}
+
+void OrderEdit::setSpecialFlag(TDM &dm, int orderId, SpecialFlag flag, bool on)
+{
+    Sql::run(dm.userDb(), on ? qrSetFlag : qrClearFlag, {{"Bit", int(flag)}, {"ZakazkaID", orderId}});
+}
+
+bool OrderEdit::workOffered(const TDM &dm, int orderType, int work)
+{
+    const bool filtered = orderType == Orders::Normal || orderType == Orders::Express || orderType == Orders::Hobby;
+    const QVariant count =
+        filtered ? Sql::scalar(dm.masterDb(), qrWorkOfferedForType,
+                               {{"Prace", work}, {"Povolena", 1}, {"jazyk", QStringLiteral("CZ")},
+                                {"Hoby", orderType == Orders::Hobby ? 1 : 0},
+                                {"Expres", orderType == Orders::Express ? 1 : 0}})
+                 : Sql::scalar(dm.masterDb(), qrWorkOffered,
+                               {{"Prace", work}, {"Povolena", 1}, {"jazyk", QStringLiteral("CZ")}});
+    return Sql::toInt(count) > 0;
+}
+
+int OrderEdit::clampQuantity(qint64 quantity)
+{
+    // Compared before negating, so even the most negative value cannot overflow.
+    if (quantity > MaxQuantity || quantity < -MaxQuantity)
+        return MaxQuantity;
+    return int(quantity < 0 ? 0 : quantity);
+}
+
+int OrderEdit::setItemQuantity(TDM &dm, int itemId, qint64 quantity)
+{
+    const int stored = clampQuantity(quantity);
+    updateItem(dm, itemId, "Mnozstvi", stored);
+    return stored;
+}
+
+void OrderEdit::setItemWork(TDM &dm, int itemId, int work)
+{
+    updateItem(dm, itemId, "Prace", workOrNull(work));
+}
+
+void OrderEdit::setItemModifier(TDM &dm, int itemId, int surface, int format, int placement)
+{
+    updateItem(dm, itemId, "Modifikator", Orders::modifier(surface, format, placement));
+}

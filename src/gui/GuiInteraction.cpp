@@ -1,0 +1,196 @@
+#include "GuiInteraction.h"
+
+#include "TProgressF.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+
+// Null when the seam is off; otherwise the answer every box gets.
+std::optional<Interaction::Answer> autoAnswer()
+{
+    const QString value = qEnvironmentVariable("PIXLANE_TEST_AUTOANSWER").trimmed().toLower();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (value == QLatin1String("yes"))
+        return Interaction::Answer::Yes;
+    if (value == QLatin1String("cancel"))
+        return Interaction::Answer::Cancel;
+    return Interaction::Answer::No;
+}
+
+void reportToStderr(GuiInteraction::Kind kind, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    const QByteArray out = (QStringLiteral("PIXLANE-MESSAGE ") + GuiInteraction::kindName(kind) +
+                            QStringLiteral(": ") + line + '\n')
+                               .toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString boxTitle()
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QStringLiteral("Lumora - Offline client") : title;
+}
+
+} // namespace
+
+GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent) {}
+
+GuiInteraction::~GuiInteraction()
+{
+    delete m_ownProgress.data();
+}
+
+QString GuiInteraction::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Information:
+        return QStringLiteral("information");
+    case Kind::Error:
+        return QStringLiteral("error");
+    case Kind::YesNo:
+        return QStringLiteral("yesno");
+    case Kind::YesNoCancel:
+        return QStringLiteral("yesnocancel");
+    case Kind::Replace:
+        return QStringLiteral("replace");
+    }
+    return {};
+}
+
+Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, const QString &text)
+{
+    if (const auto answer = autoAnswer()) {
+        reportToStderr(kind, text);
+        if (kind == Kind::YesNoCancel)
+            return *answer;
+        return *answer == Answer::Yes ? Answer::Yes : Answer::No;
+    }
+
+    QMessageBox box(parent);
+    box.setWindowTitle(boxTitle());
+    box.setText(text);
+    switch (kind) {
+    case Kind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::YesNo:
+    case Kind::Replace:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // A stray Enter must not agree to anything.
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case Kind::YesNoCancel:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+    const auto *clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Yes))
+        return Answer::Yes;
+    if (clicked == box.button(QMessageBox::Cancel))
+        return Answer::Cancel;
+    return kind == Kind::YesNoCancel && !clicked ? Answer::Cancel : Answer::No;
+}
+
+void GuiInteraction::information(const QString &text)
+{
+    showMessage(m_parent, Kind::Information, text);
+}
+
+void GuiInteraction::error(const QString &text)
+{
+    showMessage(m_parent, Kind::Error, text);
+}
+
+bool GuiInteraction::askYesNo(const QString &text)
+{
+    return showMessage(m_parent, Kind::YesNo, text) == Answer::Yes;
+}
+
+Interaction::Answer GuiInteraction::askYesNoCancel(const QString &text)
+{
+    return showMessage(m_parent, Kind::YesNoCancel, text);
+}
+
+bool GuiInteraction::confirmReplace(const QString &targetPath)
+{
+    const QFileInfo target(targetPath);
+    const QString text = QStringLiteral("Složka %1 již obsahuje soubor s názvem „%2“.\n\n"
+                                        "Chcete existující soubor nahradit?")
+                             .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName());
+    return showMessage(m_parent, Kind::Replace, text) == Answer::Yes;
+}
+
+void GuiInteraction::setProgressWindow(TProgressF *window)
+{
+    m_progress = window;
+}
+
+TProgressF *GuiInteraction::progressWindow()
+{
+    if (!m_progress) {
+        if (!m_ownProgress)
+            m_ownProgress = new TProgressF(m_parent);
+        m_progress = m_ownProgress;
+    }
+    return m_progress;
+}
+
+void GuiInteraction::progressShow(int maximum)
+{
+    TProgressF *w = progressWindow();
+    w->setMaximum(maximum > 0 ? maximum : 100);
+    w->setPosition(0);
+    w->show();
+    w->raise();
+    w->refresh();
+}
+
+void GuiInteraction::progressText(const QString &file, const QString &operation)
+{
+    TProgressF *w = progressWindow();
+    w->setFile(file);
+    w->setOperation(operation);
+    w->refresh();
+}
+
+void GuiInteraction::progressValue(int value)
+{
+    progressWindow()->setPosition(value);
+}
+
+void GuiInteraction::progressHide()
+{
+    progressWindow()->hide();
+}
+
+void showError(QWidget *parent, const PixlaneError &error)
+{
+    GuiInteraction::showMessage(parent, GuiInteraction::Kind::Error, error.message());
+}

@@ -1,0 +1,634 @@
+#include "TMainF.h"
+
+#include "DM.h"
+#include "GuiInteraction.h"
+#include "Home.h"
+#include "Money.h"
+#include "Orders.h"
+#include "Sql.h"
+#include "TPreviewF.h"
+#include "TSbernaF.h"
+#include "TSplashF.h"
+#include "Utils.h"
+#include "WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString kCaption = QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny");
+const QString kApplicationTitle = QStringLiteral("Lumora - Offline client");
+
+// No explicit order: the list shows the orders as the database returns them.
+const QString kOrdersOfStatus = QStringLiteral("select * from zakazka where Status=:Status");
+
+struct FolderRule {
+    QString name;
+    int status;
+    QString dateColumn;
+    QString dateCaption;
+    bool confirm, remove, unmark, copyToMedium, confirmMedium;
+    bool severalRows;
+};
+
+const FolderRule &folderRule(int index)
+{
+    static const FolderRule rules[] = {
+        {QStringLiteral("Rozpracované zakázky"), 0, QStringLiteral("DatumZalozeni"),
+         QStringLiteral("Datum založení"), true, true, false, false, false, false},
+        {QStringLiteral("Zakázky k odeslání"), 1, QStringLiteral("DatumPotvrzeni"),
+         QStringLiteral("Datum potvrzení"), false, true, true, true, true, true},
+        {QStringLiteral("Odeslané zakázky"), 2, QStringLiteral("DatumOdeslani"),
+         QStringLiteral("Datum odeslání"), false, true, false, false, false, false},
+    };
+    return rules[qBound(0, index, 2)];
+}
+
+struct ColumnSpec {
+    QString caption;
+    bool right;
+    int width;
+};
+
+const ColumnSpec kColumns[] = {
+    {QString(), false, 110},
+    {QStringLiteral("Cena"), true, 60},
+    {QStringLiteral("CD"), false, 35},
+    {QStringLiteral("ID Centra"), false, 60},
+    {QStringLiteral("Sběrna"), true, 60},
+    {QStringLiteral("Souborů"), true, 52},
+    {QStringLiteral("Velikost"), true, 65},
+    // The list view's own default width.
+    {QStringLiteral("Typ"), false, 50},
+    {QStringLiteral("Poznámka"), false, 250},
+};
+
+QDateTime dateTimeOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                   Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDate::fromString(text, Qt::ISODate).startOfDay();
+    return dt;
+}
+
+QString dateTimeText(const QVariant &value)
+{
+    const QDateTime dt = dateTimeOf(value);
+    return dt.isValid() ? QLocale().toString(dt, QLocale::ShortFormat) : QString();
+}
+
+// Thousands separators and exactly two decimals; the fourth-decimal rest rounds half away from zero.
+QString priceText(const Money &price)
+{
+    const QLocale locale;
+    const int64_t units = price.units();
+    const int64_t magnitude = units < 0 ? -units : units;
+    const int64_t hundredths = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    QString text = locale.toString(qlonglong(hundredths / 100)) + locale.decimalPoint() +
+                   QStringLiteral("%1").arg(int(hundredths % 100), 2, 10, QLatin1Char('0'));
+    if (units < 0 && hundredths != 0)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+QString idCentraText(int id)
+{
+    if (id == 0)
+        return {};
+    if (id == -1)
+        return QStringLiteral("Médium");
+    return QString::number(id);
+}
+
+QString orderTypeText(int typ)
+{
+    switch (typ) {
+    case 0:
+        return QStringLiteral("Normal");
+    case 1:
+        return QStringLiteral("Express");
+    case 2:
+        return QStringLiteral("Hobby");
+    default:
+        return QStringLiteral("???");
+    }
+}
+
+QPixmap logoPixmap()
+{
+    const QString name = QStringLiteral("Lumora");
+    QFont font = QApplication::font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(name);
+    const int height = 44;
+    const int width = 40 + textWidth + 14;
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x0b, 0x3d, 0x6e));
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 8, 8);
+    p.setBrush(QColor(0xf2, 0xa9, 0x00));
+    p.drawEllipse(QRectF(11, 12, 20, 20));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(40, 0, textWidth + 4, height), Qt::AlignVCenter | Qt::AlignLeft, name);
+    return pixmap;
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+bool TMainF::testArgumentGiven(const QStringList &arguments)
+{
+    // Only the first argument counts; the rest are ignored.
+    return arguments.size() > 1 && arguments.at(1).compare(QLatin1String("TEST"), Qt::CaseInsensitive) == 0;
+}
+
+QString TMainF::folderName(int index)
+{
+    return folderRule(index).name;
+}
+
+TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainF"));
+    setWindowTitle(kCaption);
+    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
+
+    buildActions();
+    buildMenus();
+    setMenuWidget(buildTopPanel());
+    buildOrderList();
+    setCentralWidget(m_list);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    // A window 600 pixels wide or less is refused.
+    setMinimumWidth(601);
+    resize(677, 507);
+    if (!WindowPlacement::restore(this)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+TMainF::~TMainF() = default;
+
+QAction *TMainF::makeAction(const char *objectName, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(objectName));
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    // Usable only once it has a handler (connectCommand).
+    action->setEnabled(false);
+    addAction(action);
+    return action;
+}
+
+void TMainF::buildActions()
+{
+    QStyle *st = style();
+    acNova = makeAction("acNova", QStringLiteral("Nová zakázka"), QStringLiteral("Nová zakázka"));
+    acNova->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    acNovaNormal = makeAction("acNovaNormal", QStringLiteral("Normal"));
+    acNovaNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    acNovaExpress = makeAction("acNovaExpress", QStringLiteral("Expres"));
+    acNovaExpress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    acNovaHobby = makeAction("acNovaHobby", QStringLiteral("Hobby"));
+    acNovaHobby->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    acOpen = makeAction("acOpen", QStringLiteral("Otveřít"), QStringLiteral("Otevřít zakázku"));
+    acOpen->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    acPotvrd = makeAction("acPotvrd", QStringLiteral("Potvrdit zakázku"), QStringLiteral("Potvrdit zakázku"));
+    acPotvrd->setIcon(st->standardIcon(QStyle::SP_DialogApplyButton));
+    acZrusZak = makeAction("acZrusZak", QStringLiteral("Smazat zakázku"), QStringLiteral("Smazat zakázku"));
+    acZrusZak->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    acUnmark = makeAction("acUnmark", QStringLiteral("Zpět do rozpracovaných"),
+                          QStringLiteral("Zakázku zpět do rozpracovaných"));
+    acUnmark->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
+    acTransmit = makeAction("acTransmit", QStringLiteral("Přenos souborů"),
+                            QStringLiteral("Přenos zakázek do laboratoře"));
+    acTransmit->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+    acCopyMOP = makeAction("acCopyMOP", QStringLiteral("Kopírovat na médium"),
+                           QStringLiteral("Kopírovat vybrané zakázky na přenosné médium"));
+    acCopyMOP->setIcon(st->standardIcon(QStyle::SP_DriveFDIcon));
+    acConfirmMOP = makeAction("acConfirmMOP", QStringLiteral("Potvrdit přenos na médium"),
+                              QStringLiteral("Potvrdit úspěšné načtení přenosného média v centrále"));
+    acSetup = makeAction("acSetup", QStringLiteral("Nastavení"));
+    acCenaPrace = makeAction("acCenaPrace", QStringLiteral("Ceník prací"));
+    acEditujSnimek = makeAction("acEditujSnimek", QStringLiteral("Ú&prava snímku"));
+    acMaska = makeAction("acMaska", QStringLiteral("&Vytvoření z masky"));
+    acKalibrace = makeAction("acKalibrace", QStringLiteral("Kalibrační snímek"),
+                             QStringLiteral("Zobrazení kalibračního snímku"));
+    acKalibrace->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+    acAbout = makeAction("acAbout", QStringLiteral("O aplikaci"));
+
+    m_newOrderMenu = new QMenu(this);
+    m_newOrderMenu->setObjectName(QStringLiteral("pmNovaZakazka"));
+    m_newOrderMenu->addActions({acNovaNormal, acNovaExpress, acNovaHobby});
+    acNova->setMenu(m_newOrderMenu);
+
+    // The order menu names the open command properly; the action keeps its own caption.
+    mnOpen = new QAction(QStringLiteral("Otevřít"), this);
+    mnOpen->setObjectName(QStringLiteral("mnOpen"));
+    mnOpen->setStatusTip(acOpen->statusTip());
+    mnOpen->setEnabled(acOpen->isEnabled());
+    connect(mnOpen, &QAction::triggered, acOpen, &QAction::trigger);
+    connect(acOpen, &QAction::enabledChanged, mnOpen, &QAction::setEnabled);
+
+    mnNapoveda = new QAction(QStringLiteral("Ná&pověda"), this);
+    mnNapoveda->setObjectName(QStringLiteral("mnNapoveda"));
+
+    connectCommand(acNova, &TMainF::acNovaExecute);
+    connectCommand(acNovaNormal, [](TMainF *w) { w->CreateOrder(Orders::Normal); });
+    connectCommand(acNovaExpress, [](TMainF *w) { w->CreateOrder(Orders::Express); });
+    connectCommand(acNovaHobby, [](TMainF *w) { w->CreateOrder(Orders::Hobby); });
+    connectCommand(acPotvrd, &TMainF::acPotvrdExecute);
+    connectCommand(acZrusZak, &TMainF::acZrusZakExecute);
+    connectCommand(acUnmark, &TMainF::acUnmarkExecute);
+    connectCommand(acKalibrace, &TMainF::acKalibraceExecute);
+    connectCommand(acAbout, &TMainF::acAboutExecute);
+    connect(mnNapoveda, &QAction::triggered, this,
+            [this] { runGuarded(this, [this] { mnNapovedaClick(); }); });
+}
+
+void TMainF::buildMenus()
+{
+    // The menu bar is one of the top panel's bands, not the window's own.
+    auto *bar = m_menuBar = new QMenuBar;
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    bar->setNativeMenuBar(false);
+
+    QMenu *mnAplikace = bar->addMenu(QStringLiteral("&Aplikace"));
+    mnAplikace->setObjectName(QStringLiteral("mnAplikace"));
+    mnAplikace->addAction(acTransmit);
+    QMenu *mnPreklad = mnAplikace->addMenu(QStringLiteral("Preklad"));
+    mnPreklad->setObjectName(QStringLiteral("mnPreklad"));
+    mnPreklad->menuAction()->setEnabled(false);
+    mnAplikace->addActions({acCenaPrace, acSetup, acKalibrace, acAbout});
+
+    QMenu *mnZakazka = bar->addMenu(QStringLiteral("&Zakázka"));
+    mnZakazka->setObjectName(QStringLiteral("mnZakazka"));
+    mnZakazka->addAction(acNova);
+    mnZakazka->addActions({mnOpen, acPotvrd, acZrusZak, acCopyMOP, acConfirmMOP});
+
+    QMenu *mnNastroje = bar->addMenu(QStringLiteral("&Nástroje"));
+    mnNastroje->setObjectName(QStringLiteral("mnNastroje"));
+    mnNastroje->addActions({acEditujSnimek, acMaska});
+
+    bar->addAction(mnNapoveda);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->addAction(acOpen);
+    m_popup->setDefaultAction(acOpen);
+    QFont bold = acOpen->font();
+    bold.setBold(true);
+    acOpen->setFont(bold);
+    m_popup->addActions({acPotvrd, acZrusZak});
+    m_popup->addSeparator();
+    m_popup->addAction(acNova);
+    m_popup->addSeparator();
+    m_popup->addActions({acCopyMOP, acConfirmMOP});
+}
+
+QWidget *TMainF::buildTopPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnTop"));
+
+    m_menuBar->setParent(panel);
+
+    auto *tbCommands = new QToolBar(panel);
+    tbCommands->setObjectName(QStringLiteral("tbPrikazy"));
+    tbCommands->setIconSize(QSize(20, 20));
+    tbCommands->setMovable(false);
+    auto *btNova = new QToolButton(tbCommands);
+    btNova->setObjectName(QStringLiteral("btNovaZakazka"));
+    btNova->setDefaultAction(acNova);
+    btNova->setPopupMode(QToolButton::MenuButtonPopup);
+    btNova->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbCommands->addWidget(btNova);
+    tbCommands->addActions({acPotvrd, acTransmit, acZrusZak, acUnmark, acKalibrace});
+
+    auto *tbFolder = new QToolBar(panel);
+    tbFolder->setObjectName(QStringLiteral("tbSlozka"));
+    tbFolder->setMovable(false);
+    auto *lbSlozka = new QLabel(QStringLiteral("&Složka : "), tbFolder);
+    lbSlozka->setObjectName(QStringLiteral("lbSlozka"));
+    m_cbSlozka = new QComboBox(tbFolder);
+    m_cbSlozka->setObjectName(QStringLiteral("cbSlozka"));
+    const QStyle::StandardPixmap folderIcons[] = {QStyle::SP_DirOpenIcon, QStyle::SP_DirLinkIcon,
+                                                  QStyle::SP_DirClosedIcon};
+    for (int i = 0; i < 3; ++i)
+        m_cbSlozka->addItem(style()->standardIcon(folderIcons[i]), folderName(i));
+    m_cbSlozka->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lbSlozka->setBuddy(m_cbSlozka);
+    tbFolder->addWidget(lbSlozka);
+    tbFolder->addWidget(m_cbSlozka);
+    connect(m_cbSlozka, &QComboBox::currentIndexChanged, this,
+            [this](int index) { runGuarded(this, [this, index] { ShowFolder(index); }); });
+
+    m_logo = new QLabel(panel);
+    m_logo->setObjectName(QStringLiteral("imLogo"));
+    m_logo->setPixmap(logoPixmap());
+    m_logo->setCursor(Qt::PointingHandCursor);
+    m_logo->installEventFilter(this);
+
+    // Three bands one above the other, so that none is cut at the narrowest allowed width.
+    auto *band = new QVBoxLayout;
+    band->setSpacing(0);
+    band->addWidget(m_menuBar);
+    band->addWidget(tbCommands);
+    band->addWidget(tbFolder);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 6, 0);
+    layout->addLayout(band, 1);
+    layout->addWidget(m_logo, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return panel;
+}
+
+void TMainF::buildOrderList()
+{
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("LView"));
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSortingEnabled(false);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setColumnCount(int(std::size(kColumns)));
+    QTreeWidgetItem *header = m_list->headerItem();
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
+        header->setText(c, kColumns[c].caption);
+        header->setTextAlignment(c, (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    header->setText(ColDate, folderRule(0).dateCaption);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        m_list->header()->resizeSection(c, kColumns[c].width);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { LViewDblClick(); });
+}
+
+void TMainF::connectCommand(QAction *action, std::function<void(TMainF *)> handler)
+{
+    m_handled.insert(action);
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { runGuarded(this, [this, &handler] { handler(this); }); });
+}
+
+int TMainF::CreateOrder(int type)
+{
+    if (!m_dm || !m_orders)
+        return 0;
+    const int id = m_orders->CreateOrder(type, [this](const QString &current) {
+        return ChooseCollectionPoint(*m_dm, current, this);
+    });
+    if (currentFolder() == FolderInProgress)
+        RefreshOrderList();
+    return id;
+}
+
+void TMainF::acPotvrdExecute()
+{
+    const std::optional<int> order = selectedOrder();
+    if (!order || !m_orders)
+        return;
+    m_orders->ConfirmOrder(*order);
+    RefreshOrderList();
+}
+
+void TMainF::acZrusZakExecute()
+{
+    const std::optional<int> order = selectedOrder();
+    if (!order || !m_orders)
+        return;
+    if (m_orders->DeleteOrder(*order))
+        RefreshOrderList();
+}
+
+void TMainF::acUnmarkExecute()
+{
+    const std::optional<int> order = selectedOrder();
+    if (!order || !m_orders)
+        return;
+    m_orders->UnconfirmOrder(*order);
+    RefreshOrderList();
+}
+
+void TMainF::enableForFolder(QAction *action, bool appliesHere)
+{
+    action->setEnabled(appliesHere && m_handled.contains(action));
+}
+
+QString TMainF::homeFolder() const
+{
+    return m_dm ? m_dm->homeFolder() : Home::folder();
+}
+
+void TMainF::setPreviewWindow(TPreviewF *preview)
+{
+    m_preview = preview;
+}
+
+TPreviewF *TMainF::previewWindow()
+{
+    if (!m_preview)
+        m_preview = new TPreviewF(this);
+    return m_preview;
+}
+
+int TMainF::currentFolder() const
+{
+    return m_cbSlozka->currentIndex();
+}
+
+void TMainF::ShowFolder(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    if (m_cbSlozka->currentIndex() != index) {
+        const QSignalBlocker quiet(m_cbSlozka);
+        m_cbSlozka->setCurrentIndex(index);
+    }
+    const FolderRule &rule = folderRule(index);
+    m_list->headerItem()->setText(ColDate, rule.dateCaption);
+    enableForFolder(acPotvrd, rule.confirm);
+    enableForFolder(acZrusZak, rule.remove);
+    enableForFolder(acUnmark, rule.unmark);
+    enableForFolder(acCopyMOP, rule.copyToMedium);
+    enableForFolder(acConfirmMOP, rule.confirmMedium);
+    m_list->clearSelection();
+    m_list->setSelectionMode(rule.severalRows ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
+    RefreshOrderList();
+}
+
+void TMainF::RefreshOrderList()
+{
+    if (!m_dm) {
+        m_list->clear();
+        return;
+    }
+    const WaitCursor wait;
+    const FolderRule &rule = folderRule(currentFolder());
+    QSqlQuery q = Sql::run(m_dm->userDb(), kOrdersOfStatus, {{"Status", rule.status}});
+    const QSqlRecord record = q.record();
+    const int fId = record.indexOf(QStringLiteral("ZakazkaID"));
+    const int fDate = record.indexOf(rule.dateColumn);
+    const int fCena = record.indexOf(QStringLiteral("Cena"));
+    const int fSpecial = record.indexOf(QStringLiteral("Special"));
+    const int fIdCentra = record.indexOf(QStringLiteral("IDCentra"));
+    const int fKooperant = record.indexOf(QStringLiteral("Kooperant"));
+    const int fSouboru = record.indexOf(QStringLiteral("Souboru"));
+    const int fVelikost = record.indexOf(QStringLiteral("Velikost"));
+    const int fTyp = record.indexOf(QStringLiteral("Typ"));
+    const int fPozn = record.indexOf(QStringLiteral("Pozn"));
+
+    // Rows are read in full before the list changes, so a failed read leaves it as it was.
+    QList<QTreeWidgetItem *> rows;
+    while (q.next()) {
+        auto *item = new QTreeWidgetItem;
+        item->setData(ColDate, Qt::UserRole, Sql::toInt(q.value(fId)));
+        item->setText(ColDate, dateTimeText(q.value(fDate)));
+        item->setText(ColCena, priceText(Money::fromVariant(q.value(fCena))));
+        item->setText(ColCD, (Sql::toInt(q.value(fSpecial)) & 1) ? QStringLiteral("CD") : QString());
+        item->setText(ColIDCentra, idCentraText(Sql::toInt(q.value(fIdCentra))));
+        item->setText(ColSberna, Sql::toText(q.value(fKooperant)));
+        item->setText(ColSouboru, QString::number(Sql::toInt(q.value(fSouboru))));
+        item->setText(ColVelikost, FormatSize(Sql::toInt(q.value(fVelikost))));
+        item->setText(ColTyp, orderTypeText(Sql::toInt(q.value(fTyp))));
+        item->setText(ColPozn, Sql::toText(q.value(fPozn)));
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            item->setTextAlignment(c,
+                                   (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        rows.append(item);
+    }
+    m_list->clear();
+    m_list->addTopLevelItems(rows);
+}
+
+std::optional<int> TMainF::selectedOrder() const
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (item->isSelected())
+            return item->data(ColDate, Qt::UserRole).toInt();
+    }
+    return std::nullopt;
+}
+
+void TMainF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    runGuarded(this, [this] { ShowFolder(FolderInProgress); });
+    if (m_startedWithTest)
+        // After the window is on screen, as the transfer window opens over it.
+        QTimer::singleShot(0, this, [this] {
+            if (acTransmit->isEnabled())
+                acTransmit->trigger();
+        });
+}
+
+void TMainF::closeEvent(QCloseEvent *event)
+{
+    WindowPlacement::save(this);
+    QMainWindow::closeEvent(event);
+}
+
+bool TMainF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_logo && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (acAbout->isEnabled())
+            acAbout->trigger();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainF::acNovaExecute()
+{
+    // The button itself (not its arrow) offers the same three commands where the mouse is.
+    m_newOrderMenu->popup(QCursor::pos());
+}
+
+void TMainF::acKalibraceExecute()
+{
+    previewWindow()->ShowPreview(homeFolder() + QStringLiteral("Kalibrace.JPG"));
+}
+
+void TMainF::acAboutExecute()
+{
+    TSplashF about(this);
+    about.exec();
+}
+
+void TMainF::mnNapovedaClick()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(homeFolder() + QStringLiteral("HELP/OfflineHelp.htm")));
+}
+
+void TMainF::LViewDblClick()
+{
+    if (acOpen->isEnabled())
+        acOpen->trigger();
+}
