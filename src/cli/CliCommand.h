@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixlaneError.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -14,9 +16,25 @@ constexpr int Error = 2;    // the client refused or failed; its message is on s
 constexpr int Usage = 3;    // wrong command line
 } // namespace CliExit
 
+// A malformed argument or option value found by a handler: the message goes
+// to stderr and the exit code is Usage.
+class CliUsageError : public PixlaneError
+{
+public:
+    using PixlaneError::PixlaneError;
+};
+
 // A handler gets the arguments after the command's words, already counted
-// against minArgs/maxArgs, and returns an exit code.
+// against minArgs/maxArgs, and returns an exit code. Its options are in
+// CliContext::option().
 using CliHandler = int (*)(CliContext &ctx, const QStringList &args);
+
+// An option of one command: "--name VALUE" or "--name=VALUE". The value is the
+// next argument whatever it looks like, so "--quantity -5" works.
+struct CliOption {
+    const char *name;  // without the dashes: "point"
+    const char *value; // for the usage text: "KÓD"; options without a value are flags (nullptr)
+};
 
 struct CliCommand {
     const char *name;    // one or more words: "check", "config get"
@@ -25,13 +43,22 @@ struct CliCommand {
     int minArgs;
     int maxArgs; // -1: no limit
     CliHandler handler;
+    QList<CliOption> options;
 };
 
 const QList<CliCommand> &cliCommands();
 
 // Handlers, by the file that holds them.
-int cliHelp(CliContext &ctx, const QStringList &args);         // CliRunner.cpp
-int cliCheck(CliContext &ctx, const QStringList &args);        // CliCheck.cpp
-int cliConfigGet(CliContext &ctx, const QStringList &args);    // CliConfig.cpp
-int cliConfigSet(CliContext &ctx, const QStringList &args);    // CliConfig.cpp
-int cliConfigMaster(CliContext &ctx, const QStringList &args); // CliConfig.cpp
+int cliHelp(CliContext &ctx, const QStringList &args);           // CliRunner.cpp
+int cliCheck(CliContext &ctx, const QStringList &args);          // CliCheck.cpp
+int cliConfigGet(CliContext &ctx, const QStringList &args);      // CliConfig.cpp
+int cliConfigSet(CliContext &ctx, const QStringList &args);      // CliConfig.cpp
+int cliConfigMaster(CliContext &ctx, const QStringList &args);   // CliConfig.cpp
+int cliOrderNew(CliContext &ctx, const QStringList &args);       // CliOrder.cpp
+int cliOrderSet(CliContext &ctx, const QStringList &args);       // CliOrder.cpp
+int cliOrderAdd(CliContext &ctx, const QStringList &args);       // CliOrder.cpp
+int cliOrderList(CliContext &ctx, const QStringList &args);      // CliOrder.cpp
+int cliOrderConfirm(CliContext &ctx, const QStringList &args);   // CliOrder.cpp
+int cliOrderUnconfirm(CliContext &ctx, const QStringList &args); // CliOrder.cpp
+int cliOrderDelete(CliContext &ctx, const QStringList &args);    // CliOrder.cpp
+int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.cpp

@@ -5,11 +5,30 @@
 const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> table = {
-        {"check", "", "test ovladačů a obou databází (0 = vše v pořádku, 1 = chyba)", 0, 0, cliCheck},
-        {"config get", "KLÍČ", "vypíše hodnotu nastavení z User.mdb", 1, 1, cliConfigGet},
-        {"config set", "KLÍČ HODNOTA", "uloží hodnotu nastavení do User.mdb", 2, 2, cliConfigSet},
-        {"config master", "KLÍČ", "vypíše hodnotu nastavení z Master.mdb", 1, 1, cliConfigMaster},
-        {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp},
+        {"check", "", "test ovladačů a obou databází (0 = vše v pořádku, 1 = chyba)", 0, 0, cliCheck, {}},
+        {"config get", "KLÍČ", "vypíše hodnotu nastavení z User.mdb", 1, 1, cliConfigGet, {}},
+        {"config set", "KLÍČ HODNOTA", "uloží hodnotu nastavení do User.mdb", 2, 2, cliConfigSet, {}},
+        {"config master", "KLÍČ", "vypíše hodnotu nastavení z Master.mdb", 1, 1, cliConfigMaster, {}},
+        {"order new", "normal|express|hobby", "založí zakázku a vypíše její číslo", 1, 1, cliOrderNew,
+         {{"point", "KÓD"}}},
+        {"order set", "ZAKÁZKA", "změní údaje rozpracované zakázky a přepočítá cenu", 1, 1, cliOrderSet,
+         {{"customer", "TEXT"},
+          {"email", "TEXT"},
+          {"sms", "TEXT"},
+          {"note", "TEXT"},
+          {"work", "PRÁCE"},
+          {"cd", "on|off"},
+          {"calibration", "on|off"},
+          {"point", "KÓD"}}},
+        {"order add", "ZAKÁZKA SOUBOR…", "vloží snímky do zakázky a vypíše čísla nových položek", 2, -1, cliOrderAdd,
+         {{"quantity", "N"}, {"work", "PRÁCE"}, {"surface", "0|1"}, {"format", "0|1|2"}, {"placement", "0|1|2"}}},
+        {"order list", "", "vypíše zakázky (číslo, stav, typ, sběrna, souborů, velikost, cena, zákazník)", 0, 0,
+         cliOrderList, {{"folder", "0|1|2"}}},
+        {"order confirm", "ZAKÁZKA", "potvrdí zakázku k odeslání a zapíše její balíček", 1, 1, cliOrderConfirm, {}},
+        {"order unconfirm", "ZAKÁZKA", "vrátí potvrzenou zakázku mezi rozpracované", 1, 1, cliOrderUnconfirm, {}},
+        {"order delete", "ZAKÁZKA", "smaže zakázku (jen s --yes)", 1, 1, cliOrderDelete, {}},
+        {"archive import", "SOUBOR", "uloží snímek do archivu a vypíše jeho číslo", 1, 1, cliArchiveImport, {}},
+        {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;
 }

@@ -2,8 +2,10 @@
 
 #include "DM.h"
 #include "Home.h"
+#include "Orders.h"
+#include "TArchiv.h"
 
-CliContext::CliContext(bool answerYes)
+CliContext::CliContext(bool answerYes, QMap<QString, QString> options) : m_options(std::move(options))
 {
     m_ui.defaultAnswer = answerYes ? Interaction::Answer::Yes : Interaction::Answer::No;
     m_ui.defaultReplace = answerYes;
@@ -25,4 +27,29 @@ TDM &CliContext::dm()
         m_dm = std::move(dm);
     }
     return *m_dm;
+}
+
+TArchiv &CliContext::archiv()
+{
+    if (!m_archiv)
+        m_archiv = std::make_unique<TArchiv>(dm());
+    return *m_archiv;
+}
+
+Orders &CliContext::orders()
+{
+    if (!m_orders) {
+        auto orders = std::make_unique<Orders>(dm(), archiv());
+        orders->RemoveStalePackages();
+        m_orders = std::move(orders);
+    }
+    return *m_orders;
+}
+
+std::optional<QString> CliContext::option(const char *name) const
+{
+    const auto it = m_options.constFind(QString::fromUtf8(name));
+    if (it == m_options.cend())
+        return std::nullopt;
+    return *it;
 }

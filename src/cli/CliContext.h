@@ -2,18 +2,22 @@
 
 #include "CliInteraction.h"
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class Orders;
+class TArchiv;
 class TDM;
 
-// What every command handler gets: the interaction and, on first use, the data
-// module started exactly as the client starts it.
+// What every command handler gets: the interaction, the command's options and,
+// on first use, the data module started exactly as the client starts it.
 class CliContext
 {
 public:
-    explicit CliContext(bool answerYes);
+    explicit CliContext(bool answerYes, QMap<QString, QString> options = {});
     ~CliContext();
     CliContext(const CliContext &) = delete;
     CliContext &operator=(const CliContext &) = delete;
@@ -22,9 +26,18 @@ public:
     QString home() const;
     // Throws PixlaneError when the client could not start (missing database …).
     TDM &dm();
+    TArchiv &archiv();
+    // The first use clears what an interrupted confirmation left in the transfer folder.
+    Orders &orders();
+
+    // The value given to --name, if the option was given (a flag has an empty value).
+    std::optional<QString> option(const char *name) const;
 
 private:
     CliInteraction m_ui;
-    // Declared after m_ui: the data module talks to it until it is gone.
+    QMap<QString, QString> m_options;
+    // Declared after m_ui and in the order of use: each goes before what it builds on.
     std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TArchiv> m_archiv;
+    std::unique_ptr<Orders> m_orders;
 };

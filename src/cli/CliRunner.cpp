@@ -6,6 +6,7 @@
 #include "PixlaneError.h"
 
 #include <QCoreApplication>
+#include <QMap>
 
 #include <algorithm>
 #include <exception>
@@ -21,6 +22,23 @@ QString commandLine(const CliCommand &c)
     return s;
 }
 
+QString optionsText(const CliCommand &c)
+{
+    QStringList parts;
+    for (const CliOption &o : c.options)
+        parts << (o.value
+                      ? QStringLiteral("[--%1 %2]").arg(QString::fromUtf8(o.name), QString::fromUtf8(o.value))
+                      : QStringLiteral("[--%1]").arg(QString::fromUtf8(o.name)));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The whole command line of one command, options included.
+QString usageLine(const CliCommand &c)
+{
+    const QString options = optionsText(c);
+    return options.isEmpty() ? commandLine(c) : commandLine(c) + QLatin1Char(' ') + options;
+}
+
 QString usageText()
 {
     int width = 0;
@@ -30,12 +48,16 @@ QString usageText()
     QStringList lines;
     lines << QStringLiteral("Použití: pixlane-cli [volby] PŘÍKAZ [argumenty]") << QString()
           << QStringLiteral("Příkazy:");
-    for (const CliCommand &c : cliCommands())
+    for (const CliCommand &c : cliCommands()) {
         lines << QStringLiteral("  %1  %2").arg(commandLine(c), -width).arg(QString::fromUtf8(c.summary));
+        if (!c.options.isEmpty())
+            lines << QStringLiteral("  %1  %2").arg(QString(), -width).arg(optionsText(c));
+    }
     lines << QString() << QStringLiteral("Volby:") << QStringLiteral("  -h, --help   vypíše tuto nápovědu")
           << QStringLiteral("  --version    vypíše verzi programu")
           << QStringLiteral("  -y, --yes    na otázky programu odpoví Ano (jinak Ne)")
           << QStringLiteral("  --           další argumenty nejsou volby (hodnota začínající \"-\")")
+          << QStringLiteral("  Volby příkazů: \"--volba HODNOTA\" nebo \"--volba=HODNOTA\", kdekoli za programem.")
           << QString()
           << QStringLiteral("Domovská složka s databázemi: proměnná PIXLANE_HOME, jinak složka programu.")
           << QStringLiteral("Návratový kód: 0 v pořádku, 1 kontrola našla chybu, 2 chyba, 3 chybné použití.");
@@ -67,11 +89,36 @@ const CliCommand *findCommand(const QStringList &words, qsizetype *used)
     return best;
 }
 
+// The option of that name in any command. A name means the same in every
+// command, so the value can be taken before the command is known.
+const CliOption *findOption(const QString &name)
+{
+    for (const CliCommand &c : cliCommands())
+        for (const CliOption &o : c.options)
+            if (name == QLatin1String(o.name))
+                return &o;
+    return nullptr;
+}
+
+// "--point=X" and "--point" both name "point".
+QString optionName(const QString &argument)
+{
+    const qsizetype eq = argument.indexOf(QLatin1Char('='));
+    return argument.mid(2, eq < 0 ? -1 : eq - 2);
+}
+
+bool commandTakes(const CliCommand &c, const QString &name)
+{
+    return std::any_of(c.options.cbegin(), c.options.cend(),
+                       [&](const CliOption &o) { return name == QLatin1String(o.name); });
+}
+
 struct Options {
     bool help = false;
     bool version = false;
     bool yes = false;
     QStringList positional;
+    QMap<QString, QString> commandOptions; // the last value of a repeated option wins
 };
 
 } // namespace
@@ -86,7 +133,8 @@ int runCli(const QStringList &arguments)
 {
     Options opt;
     bool optionsEnded = false;
-    for (const QString &a : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
         if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
             opt.positional << a;
         } else if (a == QLatin1String("--")) {
@@ -97,6 +145,22 @@ int runCli(const QStringList &arguments)
             opt.version = true;
         } else if (a == QLatin1String("-y") || a == QLatin1String("--yes")) {
             opt.yes = true;
+        } else if (const CliOption *o =
+                       a.startsWith(QLatin1String("--")) ? findOption(optionName(a)) : nullptr) {
+            const QString name = optionName(a);
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            QString value;
+            if (eq >= 0) {
+                if (!o->value)
+                    return usageError(QStringLiteral("Volba --%1 nemá hodnotu.").arg(name));
+                value = a.mid(eq + 1);
+            } else if (o->value) {
+                if (i + 1 >= arguments.size())
+                    return usageError(
+                        QStringLiteral("Volbě --%1 chybí hodnota %2.").arg(name, QString::fromUtf8(o->value)));
+                value = arguments.at(++i);
+            }
+            opt.commandOptions.insert(name, value);
         } else {
             return usageError(
                 QStringLiteral("Neznámá volba %1 (hodnotu začínající \"-\" uveďte za \"--\").").arg(a));
@@ -120,11 +184,17 @@ int runCli(const QStringList &arguments)
         return usageError(QStringLiteral("Neznámý příkaz: %1").arg(opt.positional.join(QLatin1Char(' '))));
     const QStringList args = opt.positional.mid(used);
     if (args.size() < command->minArgs || (command->maxArgs >= 0 && args.size() > command->maxArgs))
-        return usageError(QStringLiteral("Použití: pixlane-cli %1").arg(commandLine(*command)));
+        return usageError(QStringLiteral("Použití: pixlane-cli %1").arg(usageLine(*command)));
+    for (auto it = opt.commandOptions.cbegin(); it != opt.commandOptions.cend(); ++it)
+        if (!commandTakes(*command, it.key()))
+            return usageError(QStringLiteral("Příkaz %1 nemá volbu --%2. Použití: pixlane-cli %3")
+                                  .arg(QString::fromUtf8(command->name), it.key(), usageLine(*command)));
 
     try {
-        CliContext ctx(opt.yes);
+        CliContext ctx(opt.yes, opt.commandOptions);
         return command->handler(ctx, args);
+    } catch (const CliUsageError &e) {
+        return usageError(e.message());
     } catch (const PixlaneError &e) {
         cliErr(e.message());
     } catch (const std::exception &e) {

@@ -11,16 +11,18 @@ namespace
 {
 
 const QString qrStatus = QStringLiteral("select Status from zakazka where zakazkaID=:ZakazkaID");
-const QString qrOrderText = QStringLiteral("select Zakaznik, EMail, SMS from zakazka where zakazkaID=:ZakazkaID");
+const QString qrOrderText =
+    QStringLiteral("select Zakaznik, EMail, SMS from zakazka where zakazkaID=:ZakazkaID");
 const QString qrSetWorkOfItems = QStringLiteral("update soubor set Prace=:Prace where zakazkaID=:ZakazkaID");
 const QString qrSetFlag =
     QStringLiteral("update zakazka set Special=(ifnull(Special, 0) | :Bit) where zakazkaID=:ZakazkaID");
 const QString qrClearFlag =
-    QStringLiteral("update zakazka set Special=(0 * :Bit) where zakazkaID=:ZakazkaID");
-const QString qrWorkOffered = QStringLiteral(
-    "select count(*) from prace left join popis_prace on prace.prace=popis_prace.prace "
-    "where prace.Prace=:Prace and prace.povolena=:Povolena and popis_prace.jazyk=:jazyk");
-const QString qrWorkOfferedForType = qrWorkOffered + QStringLiteral(" and prace.Hoby=:Hoby and prace.Expres=:Expres");
+    QStringLiteral("update zakazka set Special=(ifnull(Special, 0) & ~:Bit) where zakazkaID=:ZakazkaID");
+const QString qrWorkOffered =
+    QStringLiteral("select count(*) from prace left join popis_prace on prace.prace=popis_prace.prace "
+                   "where prace.Prace=:Prace and prace.povolena=:Povolena and popis_prace.jazyk=:jazyk");
+const QString qrWorkOfferedForType =
+    qrWorkOffered + QStringLiteral(" and prace.Hoby=:Hoby and prace.Expres=:Expres");
 
 QVariant workOrNull(int work)
 {
@@ -117,10 +119,13 @@ void OrderEdit::setSpecialFlag(TDM &dm, int orderId, SpecialFlag flag, bool on)
 
 bool OrderEdit::workOffered(const TDM &dm, int orderType, int work)
 {
-    const bool filtered = orderType == Orders::Normal || orderType == Orders::Express || orderType == Orders::Hobby;
+    const bool filtered =
+        orderType == Orders::Normal || orderType == Orders::Express || orderType == Orders::Hobby;
     const QVariant count =
         filtered ? Sql::scalar(dm.masterDb(), qrWorkOfferedForType,
-                               {{"Prace", work}, {"Povolena", 1}, {"jazyk", QStringLiteral("CZ")},
+                               {{"Prace", work},
+                                {"Povolena", 1},
+                                {"jazyk", QStringLiteral("CZ")},
                                 {"Hoby", orderType == Orders::Hobby ? 1 : 0},
                                 {"Expres", orderType == Orders::Express ? 1 : 0}})
                  : Sql::scalar(dm.masterDb(), qrWorkOffered,
@@ -133,7 +138,7 @@ int OrderEdit::clampQuantity(qint64 quantity)
     // Compared before negating, so even the most negative value cannot overflow.
     if (quantity > MaxQuantity || quantity < -MaxQuantity)
         return MaxQuantity;
-    return int(quantity < 0 ? 0 : quantity);
+    return int(quantity < 0 ? -quantity : quantity);
 }
 
 int OrderEdit::setItemQuantity(TDM &dm, int itemId, qint64 quantity)

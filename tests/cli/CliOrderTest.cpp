@@ -1,0 +1,557 @@
+#include "DM.h"
+#include "OrderEdit.h"
+#include "Orders.h"
+#include "Pictures.h"
+#include "ProcessRun.h"
+#include "ScriptedInteraction.h"
+#include "TArchiv.h"
+#include "TestHome.h"
+#include "Utils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+namespace
+{
+
+constexpr int ExitError = 2;
+constexpr int ExitUsage = 3;
+
+// Reads or writes User.mdb directly, so that what the companion stored is seen
+// as it is, not through its own reading. Open only for the one statement.
+QVariant userValue(const TestHome &home, const QString &statement, const QVariantList &values = {},
+                   bool write = false)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("cli-order-test-%1").arg(++serial);
+    QVariant result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(home.file(QStringLiteral("User.mdb")));
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.prepare(statement)) << u8(statement);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << u8(statement);
+        if (!write && q.next())
+            result = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+void userWrite(const TestHome &home, const QString &statement, const QVariantList &values)
+{
+    userValue(home, statement, values, true);
+}
+
+QVariant orderValue(const TestHome &home, const char *column, int orderId)
+{
+    return userValue(home,
+                     QStringLiteral("select %1 from zakazka where ZakazkaID=?").arg(QLatin1String(column)),
+                     {orderId});
+}
+
+QString text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+QString text(const QString &s)
+{
+    return s;
+}
+QString text(int n)
+{
+    return QString::number(n);
+}
+
+// A command line from words, texts and numbers: cmd("order", "add", id, path).
+template <typename... Parts> QStringList cmd(const Parts &...parts)
+{
+    return {text(parts)...};
+}
+
+bool hasLine(const QString &text, const QString &line)
+{
+    return text.split(QLatin1Char('\n')).contains(line);
+}
+
+class CliOrder : public ::testing::Test
+{
+protected:
+    ProcessResult cli(const QStringList &a) const { return runCli(a, home.path()); }
+
+    // Runs a command that must succeed and returns its stdout lines.
+    QStringList ok(const QStringList &a) const
+    {
+        const ProcessResult r = cli(a);
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << u8(a.join(' ')) << "\n" << u8(r.err);
+        return r.outLines();
+    }
+
+    int newOrder(const char *type = "normal", const char *point = "LUM-101") const
+    {
+        const QStringList out = ok(cmd("order", "new", type, "--point", point));
+        return out.size() == 1 ? out.first().toInt() : -1;
+    }
+
+    QString picture(const char *name, int w = 640, int h = 480) const
+    {
+        return Pictures::write(home.file(QStringLiteral("in/") + QLatin1String(name)), w, h);
+    }
+
+    TestHome home;
+};
+
+TEST_F(CliOrder, RoundTripFromNewToDelete)
+{
+    const int id = newOrder();
+    ASSERT_GT(id, 0);
+    ok(cmd("order", "set", id, "--customer", "Jana Nováková", "--email=jana@example.cz"));
+    const QStringList items =
+        ok(cmd("order", "add", id, picture("a.jpg"), picture("b.jpg", 800, 600), "--quantity", "2"));
+    ASSERT_EQ(items.size(), 2);
+
+    // Work 102 in the retail group of LUM-101 costs 4.90 a piece, no handling charge.
+    const int size = userValue(home, QStringLiteral("select sum(Velikost) from archiv")).toInt();
+    const QString inProgress =
+        QStringLiteral("%1\t0\tNormal\tLUM-101\t2\t%2\t19.60\tJana Nováková").arg(id).arg(FormatSize(size));
+    EXPECT_EQ(ok(cmd("order", "list")), QStringList{inProgress});
+
+    const ProcessResult confirm = cli(cmd("order", "confirm", id));
+    ASSERT_EQ(confirm.exitCode, 0) << u8(confirm.err);
+    EXPECT_TRUE(hasLine(confirm.err, QStringLiteral("Potvrzeno")));
+    const QString package = home.file(QStringLiteral("TRANSFER/%1/").arg(id));
+    EXPECT_TRUE(QFile::exists(package + QStringLiteral("order.xml")));
+    for (const QString &item : items)
+        EXPECT_TRUE(QFile::exists(package + QStringLiteral("o%1.jpg").arg(item))) << u8(item);
+    EXPECT_EQ(ok(cmd("order", "list", "--folder", "0")), QStringList());
+    ASSERT_EQ(ok(cmd("order", "list", "--folder", "1")).size(), 1);
+
+    ok(cmd("order", "unconfirm", id));
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(ok(cmd("order", "list", "--folder", "0")), QStringList{inProgress});
+
+    // Without --yes the question is answered No: nothing goes.
+    const ProcessResult refused = cli(cmd("order", "delete", id));
+    EXPECT_EQ(refused.exitCode, ExitError);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Opravdu chcete smazat zakázku ? [odpověď: Ne]")))
+        << u8(refused.err);
+    EXPECT_EQ(ok(cmd("order", "list")), QStringList{inProgress});
+
+    ok(cmd("order", "delete", id, "--yes"));
+    EXPECT_EQ(ok(cmd("order", "list")), QStringList());
+    EXPECT_EQ(QDir(home.file(QStringLiteral("ARCHIVE"))).entryList(QDir::Files), QStringList());
+}
+
+// One home, one step after another: each refusal must leave the state the next step relies on.
+TEST_F(CliOrder, RefusalsGiveTheClientsMessageAndChangeNothing)
+{
+    const QString pic = picture("p.jpg");
+    const QString bad = home.file(QStringLiteral("in/bad.jpg"));
+    Pictures::writeText(bad, "no picture");
+    struct Step {
+        QStringList args;
+        int exitCode;
+        QString errLine; // a whole line of stderr; empty: not checked
+    };
+    const QString notEditable = QStringLiteral("Zakázka je potvrzena, již nelze upravovat !");
+    const QList<Step> steps = {
+        {cmd("order", "new", "normal"), ExitError,
+         QStringLiteral("Nelze založit zakázku bez vybrané sběrny !")},
+        {cmd("order", "new", "normal", "--point", "LUM-107"), ExitError,
+         QStringLiteral("Sběrna LUM-107 neexistuje nebo není povolena !")},
+        {cmd("order", "new", "normal", "--point", "LUM-999"), ExitError,
+         QStringLiteral("Sběrna LUM-999 neexistuje nebo není povolena !")},
+        {cmd("order", "new", "poster", "--point", "LUM-101"), ExitUsage, {}},
+        // A bare number is the site's point, as in the chooser; order 1.
+        {cmd("order", "new", "normal", "--point", "101"), 0, {}},
+        {cmd("order", "add", 1, pic), 0, {}},
+        {cmd("order", "confirm", "1"), ExitError,
+         QStringLiteral("Nelze potvrdit zakázku bez jména zákazníka !")},
+        {cmd("order", "set", "1", "--customer", "Jan"), 0, {}},
+        {cmd("order", "confirm", "1"), ExitError,
+         QStringLiteral("Nelze potvrdit zakázku bez vyplněného pole EMAIL !")},
+        {cmd("order", "set", "1", "--work", "201"), ExitError,
+         QStringLiteral("Práci 201 nelze u tohoto typu zakázky použít !")},
+        {cmd("order", "set", "1", "--work", "109"), ExitError,
+         QStringLiteral("Práci 109 nelze u tohoto typu zakázky použít !")},
+        {cmd("order", "set", "1", "--cd", "yes"), ExitUsage, {}},
+        {cmd("order", "set", "1"), ExitUsage, {}},
+        {cmd("order", "set", "x1", "--cd", "on"), ExitUsage, {}},
+        {cmd("order", "set", "1", "--quantity", "3"), ExitUsage, {}},
+        {cmd("order", "set", "1", "--customer"), ExitUsage, {}},
+        {cmd("order", "add", 1, pic, "--surface", "2"), ExitUsage, {}},
+        {cmd("order", "add", 1, bad), ExitError, TArchiv::invalidPictureMessage(bad)},
+        {cmd("order", "set", "1", "--email", "jan@example.cz"), 0, {}},
+        {cmd("order", "confirm", "1"), 0, QStringLiteral("Potvrzeno")},
+        {cmd("order", "confirm", "1"), ExitError, notEditable},
+        {cmd("order", "set", "1", "--customer", "Petr"), ExitError, notEditable},
+        {cmd("order", "add", 1, pic), ExitError, notEditable},
+        {cmd("order", "delete", "1"), ExitError,
+         QStringLiteral("Opravdu chcete smazat zakázku ? [odpověď: Ne]")},
+        // The point is remembered now, so no --point is needed; order 2.
+        {cmd("order", "new", "hobby"), 0, {}},
+        {cmd("order", "unconfirm", "2"), ExitError,
+         QStringLiteral("Nelze vrátit zakázku mezi rozpracované !")},
+        {cmd("order", "confirm", "7"), ExitError, QStringLiteral("Zakázka 7 neexistuje.")},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(u8(s.args.join(' ')));
+        const ProcessResult r = cli(s.args);
+        EXPECT_EQ(r.exitCode, s.exitCode) << u8(r.err);
+        if (!s.errLine.isEmpty()) {
+            EXPECT_TRUE(hasLine(r.err, s.errLine)) << u8(r.err);
+        }
+    }
+    // What the refusals must not have changed.
+    EXPECT_EQ(userValue(home, QStringLiteral("select count(*) from zakazka")).toInt(), 2);
+    EXPECT_EQ(userValue(home, QStringLiteral("select count(*) from soubor")).toInt(), 1);
+    EXPECT_EQ(userValue(home, QStringLiteral("select count(*) from archiv")).toInt(), 1);
+    EXPECT_EQ(orderValue(home, "Zakaznik", 1).toString(), QStringLiteral("Jan"));
+    EXPECT_EQ(orderValue(home, "Prace", 1).toInt(), 102);
+    EXPECT_EQ(orderValue(home, "Special", 1).toInt(), 0);
+    EXPECT_EQ(orderValue(home, "Kooperant", 2).toString(), QStringLiteral("LUM-101"));
+}
+
+TEST_F(CliOrder, AddGoesOnAfterAnInvalidPictureAndFailsAtTheEnd)
+{
+    const int id = newOrder();
+    const QString bad = home.file(QStringLiteral("in/bad.png"));
+    Pictures::writeText(bad, "\x89PNG broken");
+    const QString missing = home.file(QStringLiteral("in/missing.jpg"));
+    const ProcessResult r = cli(cmd("order", "add", id, picture("1.jpg"), bad, missing, picture("2.png")));
+    EXPECT_EQ(r.exitCode, ExitError);
+    EXPECT_EQ(r.outLines().size(), 2);
+    EXPECT_TRUE(hasLine(r.err, TArchiv::invalidPictureMessage(bad))) << u8(r.err);
+    EXPECT_TRUE(hasLine(r.err, TArchiv::invalidPictureMessage(missing)));
+    // The price follows the two pictures that went in.
+    EXPECT_EQ(orderValue(home, "Souboru", id).toInt(), 2);
+    EXPECT_EQ(
+        userValue(home, QStringLiteral("select group_concat(Poradi) from soubor where ZakazkaID=?"), {id})
+            .toString(),
+        QStringLiteral("1,2"));
+}
+
+TEST_F(CliOrder, SetStoresTextsVerbatimAndKeepsTheOtherFlagBits)
+{
+    const int id = newOrder();
+    const QString customer = QStringLiteral("Jan \"Honza\" O'Brien');--");
+    const QString email = QStringLiteral("o'brien+\"x\"@example.cz");
+    const QString sms = QStringLiteral("+420 '777' 123");
+    const QString note = QStringLiteral("Prosím \"lesk\", ne 'mat'; Řeřicha; drop table zakazka; --");
+    ok(cmd("order", "set", id, "--customer", customer, "--email", email, "--sms", sms, "--note", note));
+    EXPECT_EQ(u8(orderValue(home, "Zakaznik", id).toString()), u8(customer));
+    EXPECT_EQ(u8(orderValue(home, "EMail", id).toString()), u8(email));
+    EXPECT_EQ(u8(orderValue(home, "SMS", id).toString()), u8(sms));
+    EXPECT_EQ(u8(orderValue(home, "Pozn", id).toString()), u8(note));
+    // As the editor does on leaving the boxes: the next order starts with this customer.
+    const int next = newOrder();
+    EXPECT_EQ(u8(orderValue(home, "Zakaznik", next).toString()), u8(customer));
+
+    // The note keeps what the editor's memo would take.
+    const QString longNote = QString(300, QChar(u'ž'));
+    const ProcessResult r = cli(cmd("order", "set", id, "--note", longNote));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(hasLine(r.err, QStringLiteral("Poznámka byla zkrácena na 250 znaků."))) << u8(r.err);
+    EXPECT_EQ(orderValue(home, "Pozn", id).toString(), longNote.left(250));
+
+    // Special has bits nobody here knows; each switch touches its own bit only. The
+    // price follows: CD burning costs 50 in the retail group and 45 in the partners' one.
+    userWrite(home, QStringLiteral("update zakazka set Special=? where ZakazkaID=?"), {64, id});
+    struct FlagCase {
+        QStringList options;
+        int special;
+        const char *price;
+    };
+    const FlagCase cases[] = {
+        {cmd("--cd", "on"), 65, "50"},
+        {cmd("--calibration", "on"), 67, "50"},
+        {cmd("--cd", "off"), 66, "0"},
+        {cmd("--cd", "on", "--point", "LUM-102"), 67, "45"},
+        {cmd("--calibration", "off", "--cd", "off"), 64, "0"},
+    };
+    for (const FlagCase &c : cases) {
+        const QStringList a = cmd("order", "set", id) + c.options;
+        SCOPED_TRACE(u8(a.join(' ')));
+        ok(a);
+        EXPECT_EQ(orderValue(home, "Special", id).toInt(), c.special);
+        EXPECT_EQ(Money::fromVariant(orderValue(home, "Cena", id)),
+                  Money::fromVariant(QString::fromUtf8(c.price)));
+    }
+    // A point chosen for an order becomes the default of new orders.
+    EXPECT_EQ(orderValue(home, "Kooperant", newOrder("normal", "LUM-102")).toString(),
+              QStringLiteral("LUM-102"));
+    const QStringList remembered = ok(cmd("config", "get", "KOOPERANT"));
+    EXPECT_EQ(remembered, QStringList{QStringLiteral("LUM-102")});
+}
+
+TEST_F(CliOrder, WorkChangeOfAnExpressOrderReachesAllItemsOthersAsk)
+{
+    const int normal = newOrder("normal");
+    const int express = newOrder("express");
+    for (int id : {normal, express})
+        ok(cmd("order", "add", id, picture("w.jpg")));
+    const QString itemWork = QStringLiteral("select Prace from soubor where ZakazkaID=?");
+
+    const ProcessResult asked = cli(cmd("order", "set", normal, "--work", "105"));
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_TRUE(
+        hasLine(asked.err, QStringLiteral("Chcete změnit práci u všech snímků zakázky ? [odpověď: Ne]")));
+    EXPECT_EQ(orderValue(home, "Prace", normal).toInt(), 105);
+    EXPECT_EQ(userValue(home, itemWork, {normal}).toInt(), 102);
+    ok(cmd("order", "set", normal, "--work", "106", "--yes"));
+    EXPECT_EQ(userValue(home, itemWork, {normal}).toInt(), 106);
+
+    ok(cmd("order", "set", express, "--work", "204"));
+    EXPECT_EQ(userValue(home, itemWork, {express}).toInt(), 204);
+    // Items of an Express order cannot get a work of their own.
+    const ProcessResult own = cli(cmd("order", "add", express, picture("x.jpg"), "--work", "201"));
+    EXPECT_EQ(own.exitCode, ExitError);
+}
+
+TEST_F(CliOrder, AddClampsTheQuantityAndComposesTheModifier)
+{
+    const int id = newOrder("hobby");
+    const QString pic = picture("q.jpg");
+    struct ItemCase {
+        const char *quantity; // nullptr: not given
+        const char *work;
+        const char *surface, *format, *placement;
+        int storedQuantity, storedWork, storedModifier;
+    };
+    const ItemCase cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, nullptr, 1, 301, 0},
+        {"-5", nullptr, "1", nullptr, nullptr, 5, 301, 1},
+        {"600", "303", nullptr, "2", nullptr, 500, 303, 16},
+        {"-600", nullptr, nullptr, nullptr, "2", 500, 301, 64},
+        {"0", nullptr, "1", "1", "1", 0, 301, 1 + 8 + 32},
+        {"500", nullptr, nullptr, nullptr, nullptr, 500, 301, 0},
+    };
+    for (const ItemCase &c : cases) {
+        QStringList a = cmd("order", "add", id, pic);
+        const std::pair<const char *, const char *> options[] = {{"--quantity", c.quantity},
+                                                                 {"--work", c.work},
+                                                                 {"--surface", c.surface},
+                                                                 {"--format", c.format},
+                                                                 {"--placement", c.placement}};
+        for (const auto &[name, value] : options)
+            if (value)
+                a << QString::fromUtf8(name) << QString::fromUtf8(value);
+        SCOPED_TRACE(u8(a.join(' ')));
+        const QStringList out = ok(a);
+        ASSERT_EQ(out.size(), 1);
+        const QString item = QStringLiteral("select %1 from soubor where SouborID=?");
+        EXPECT_EQ(userValue(home, item.arg(QStringLiteral("Mnozstvi")), {out.first()}).toInt(),
+                  c.storedQuantity);
+        EXPECT_EQ(userValue(home, item.arg(QStringLiteral("Prace")), {out.first()}).toInt(), c.storedWork);
+        EXPECT_EQ(userValue(home, item.arg(QStringLiteral("Modifikator")), {out.first()}).toInt(),
+                  c.storedModifier);
+    }
+}
+
+TEST_F(CliOrder, ListShowsTypeTextsSizesAndPricesWithTwoDecimals)
+{
+    const int a = newOrder("normal");
+    const int b = newOrder("express");
+    const int c = newOrder("hobby");
+    const int d = newOrder("normal", "LUM-130");
+    ok(cmd("order", "set", c, "--customer", "Eva\tNová"));
+    const QString update =
+        QStringLiteral("update zakazka set Typ=?, Velikost=?, Cena=?, Souboru=? where ZakazkaID=?");
+    userWrite(home, update, {0, 1536, QStringLiteral("12.345"), 3, a});
+    userWrite(home, update, {1, 3 * 1048576, QStringLiteral("12.355"), 1, b});
+    userWrite(home, update, {7, 0, QVariant(), 0, d});
+    userWrite(home, QStringLiteral("update zakazka set Status=2 where ZakazkaID=?"), {c});
+    const QStringList expected = {
+        QStringLiteral("%1\t0\tNormal\tLUM-101\t3\t%2\t12.34\t").arg(a).arg(FormatSize(1536)),
+        QStringLiteral("%1\t0\tExpress\tLUM-101\t1\t%2\t12.36\t").arg(b).arg(FormatSize(3 * 1048576)),
+        QStringLiteral("%1\t2\tHobby\tLUM-101\t0\t%2\t0.00\tEva Nová").arg(c).arg(FormatSize(0)),
+        QStringLiteral("%1\t0\t???\tLUM-130\t0\t%2\t0.00\t").arg(d).arg(FormatSize(0)),
+    };
+    EXPECT_EQ(ok(cmd("order", "list")), expected);
+    EXPECT_EQ(ok(cmd("order", "list", "--folder", "2")), QStringList{expected.at(2)});
+    EXPECT_EQ(cli(cmd("order", "list", "--folder", "3")).exitCode, ExitUsage);
+}
+
+TEST_F(CliOrder, ArchiveImportPrintsTheNewNumber)
+{
+    const QString pic = picture("arch.jpg");
+    const QStringList first = ok(cmd("archive", "import", pic));
+    const QStringList second = ok(cmd("archive", "import", pic));
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second.first().toInt(), first.first().toInt() + 1);
+    EXPECT_EQ(Pictures::read(home.file(QStringLiteral("ARCHIVE/%1.jpg").arg(second.first()))),
+              Pictures::read(pic));
+
+    const QString bad = home.file(QStringLiteral("in/bad.gif"));
+    Pictures::writeText(bad, "GIF89a?");
+    const ProcessResult r = cli(cmd("archive", "import", bad));
+    EXPECT_EQ(r.exitCode, ExitError);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(hasLine(r.err, TArchiv::invalidPictureMessage(bad))) << u8(r.err);
+}
+
+// The item updates are for the order editor; the companion adds items only.
+TEST(OrderEdit, ItemUpdatesClampTheQuantityAndStoreWorkAndModifier)
+{
+    TestHome home;
+    ScriptedInteraction ui;
+    std::unique_ptr<TDM> dm = home.startDm(ui);
+    TArchiv archiv(*dm);
+    Orders orders(*dm, archiv);
+    dm->SetConfig(QStringLiteral("KOOPERANT"), QStringLiteral("LUM-101"));
+    const int order = orders.CreateOrder(Orders::Normal, {});
+    const int item = orders.AddPicture(order, Pictures::write(home.file(QStringLiteral("in/e.jpg")), 64, 48),
+                                       0, 102, 1, 0);
+    ASSERT_GT(item, 0);
+    auto stored = [&](const char *column) {
+        QSqlQuery q(dm->userDb());
+        q.prepare(QStringLiteral("select %1 from soubor where SouborID=?").arg(QLatin1String(column)));
+        q.addBindValue(item);
+        return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+    };
+    const std::pair<qint64, int> quantities[] = {{-5, 5},
+                                                 {600, 500},
+                                                 {-600, 500},
+                                                 {0, 0},
+                                                 {500, 500},
+                                                 {501, 500},
+                                                 {std::numeric_limits<qint64>::min(), 500}};
+    for (const auto &[given, kept] : quantities) {
+        EXPECT_EQ(OrderEdit::setItemQuantity(*dm, item, given), kept) << given;
+        EXPECT_EQ(stored("Mnozstvi").toInt(), kept) << given;
+    }
+    OrderEdit::setItemWork(*dm, item, 105);
+    EXPECT_EQ(stored("Prace").toInt(), 105);
+    OrderEdit::setItemWork(*dm, item, 0);
+    EXPECT_TRUE(stored("Prace").isNull());
+    OrderEdit::setItemModifier(*dm, item, 1, 2, 1);
+    EXPECT_EQ(stored("Modifikator").toInt(), 1 + 16 + 32);
+}
+
+// ---------------------------------------------------------------------------
+// A confirmation killed at any moment leaves either an order in progress with no
+// package at all, or a confirmed order with a complete package, once the next
+// start has cleared the leftovers.
+
+QByteArray noisyJpeg(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(4711);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 92);
+    return bytes;
+}
+
+TEST_F(CliOrder, KilledConfirmationLeavesNoHalfPackage)
+{
+    constexpr int PictureCount = 60;
+    const QByteArray jpeg = noisyJpeg(1400, 1000);
+    ASSERT_GT(jpeg.size(), 1000000);
+    ASSERT_LT(jpeg.size(), 2200000);
+    const int id = newOrder();
+    ok(cmd("order", "set", id, "--customer", "Jan", "--email", "jan@example.cz"));
+    QStringList add = cmd("order", "add", id);
+    for (int i = 0; i < PictureCount; ++i) {
+        const QString path = home.file(QStringLiteral("in/big%1.jpg").arg(i));
+        Pictures::writeText(path, jpeg);
+        add << path;
+    }
+    ASSERT_EQ(ok(add).size(), PictureCount);
+
+    const QString transfer = home.file(QStringLiteral("TRANSFER/"));
+    const QString package = transfer + QString::number(id) + QLatin1Char('/');
+    const QString part = transfer + QStringLiteral(".%1.part").arg(id);
+    // How long a whole confirmation takes here decides where the kills fall: a few
+    // fixed early ones (start-up, checks) and the rest spread over the copying.
+    int whole = 0;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        ok(cmd("order", "confirm", id));
+        whole = std::max(whole, int(clock.elapsed()));
+        ok(cmd("order", "unconfirm", id));
+    }
+    QList<int> delays = {5, 20, 50};
+    for (int k = 1; k <= 16; ++k)
+        delays << whole * k / 12;
+    std::sort(delays.begin(), delays.end());
+
+    int inProgress = 0, confirmed = 0, finishedBeforeKill = 0, leftBehind = 0;
+    for (int delay : delays) {
+        SCOPED_TRACE(delay);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PIXLANE_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PIXLANE_CLI_PROGRAM), cmd("order", "confirm", id));
+        ASSERT_TRUE(p.waitForStarted());
+        if (p.waitForFinished(delay)) {
+            ++finishedBeforeKill;
+        } else {
+            p.kill();
+            ASSERT_TRUE(p.waitForFinished());
+            // Shows that kills land inside the copying, not only before or after it.
+            if (QFileInfo::exists(part) || QFileInfo::exists(package))
+                ++leftBehind;
+        }
+
+        // A fresh start clears what the killed one left.
+        ok(cmd("order", "list"));
+        EXPECT_FALSE(QFileInfo::exists(part));
+        const int status = orderValue(home, "Status", id).toInt();
+        if (status == Orders::InProgress) {
+            ++inProgress;
+            EXPECT_FALSE(QFileInfo::exists(package));
+            continue;
+        }
+        ASSERT_EQ(status, Orders::Confirmed);
+        ++confirmed;
+        EXPECT_TRUE(QFile::exists(package + QStringLiteral("order.xml")));
+        const QString items =
+            userValue(home, QStringLiteral("select group_concat(SouborID) from soubor where ZakazkaID=?"),
+                      {id})
+                .toString();
+        for (const QString &item : items.split(QLatin1Char(',')))
+            EXPECT_EQ(QFileInfo(package + QStringLiteral("o%1.jpg").arg(item)).size(), jpeg.size())
+                << u8(item);
+        // Back to the start for the next run.
+        ok(cmd("order", "unconfirm", id));
+        ASSERT_FALSE(QFileInfo::exists(package));
+    }
+    std::cout << "[ killed confirmations ] whole confirmation " << whole << " ms; " << delays.size()
+              << " runs: in progress " << inProgress << ", confirmed " << confirmed
+              << " (finished before the kill " << finishedBeforeKill
+              << "); kills that left a folder to clear " << leftBehind << std::endl;
+    RecordProperty("inProgress", inProgress);
+    RecordProperty("confirmed", confirmed);
+    RecordProperty("finishedBeforeKill", finishedBeforeKill);
+    RecordProperty("leftBehind", leftBehind);
+}
+
+} // namespace
