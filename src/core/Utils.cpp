@@ -10,6 +10,9 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -75,9 +78,19 @@ QString FormatSize(qint32 n, const QLocale &locale)
         value = n / 1024.0;
         unit = QStringLiteral(" kB");
     }
-    // At most 8 significant digits first, then exactly two decimals.
-    value = QString::number(value, 'g', 8).toDouble();
-    return locale.toString(value, 'f', 2) + unit;
+    // At most 8 significant digits first, then exactly two decimals. Formatted with
+    // the C library and only the separators taken from the locale: long order lists
+    // call this for every row.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.8g", value);
+    value = std::strtod(buf, nullptr);
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    const char *dot = std::strchr(buf, '.');
+    const qlonglong whole = std::strtoll(buf, nullptr, 10);
+    QString text = locale.toString(whole);
+    if (whole == 0 && buf[0] == '-')
+        text.prepend(locale.negativeSign());
+    return text + locale.decimalPoint() + QLatin1String(dot ? dot + 1 : "00") + unit;
 }
 
 namespace {

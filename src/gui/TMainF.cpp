@@ -4,6 +4,7 @@
 #include "GuiInteraction.h"
 #include "Home.h"
 #include "Money.h"
+#include "OrderList.h"
 #include "Orders.h"
 #include "Sql.h"
 #include "TPreviewF.h"
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -43,7 +45,6 @@ const QString kCaption = QStringLiteral("Lumora - Offline client pro přípravu 
 const QString kApplicationTitle = QStringLiteral("Lumora - Offline client");
 
 // No explicit order: the list shows the orders as the database returns them.
-const QString kOrdersOfStatus = QStringLiteral("select * from zakazka where Status=:Status");
 
 struct FolderRule {
     QString name;
@@ -86,34 +87,59 @@ const ColumnSpec kColumns[] = {
     {QStringLiteral("Poznámka"), false, 250},
 };
 
-QDateTime dateTimeOf(const QVariant &value)
+// The stored moment as wall-clock date and time. Kept apart on purpose: a QDateTime in
+// local time asks the system for the time zone on every conversion, which made a long
+// order list crawl.
+struct Moment {
+    QDate date;
+    QTime time;
+};
+
+Moment momentOf(const QString &value)
 {
-    if (value.isNull())
+    const QString text = value.trimmed();
+    // "yyyy-MM-dd HH:mm:ss" or with a "T"; seconds and fractions optional.
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!date.isValid())
         return {};
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
-                                   Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDate::fromString(text, Qt::ISODate).startOfDay();
-    return dt;
+    QTime time(0, 0);
+    if (text.size() > 11) {
+        time = QTime::fromString(text.mid(11, 8), Qt::ISODate);
+        if (!time.isValid())
+            time = QTime::fromString(text.mid(11, 5), QStringLiteral("HH:mm"));
+    }
+    return {date, time.isValid() ? time : QTime(0, 0)};
 }
 
-QString dateTimeText(const QVariant &value)
+// Formatting a date through the locale is slow and a list repeats the same days and
+// times many times: each distinct one is formatted once per refresh.
+class MomentTexts
 {
-    const QDateTime dt = dateTimeOf(value);
-    return dt.isValid() ? QLocale().toString(dt, QLocale::ShortFormat) : QString();
-}
+public:
+    explicit MomentTexts(const QLocale &locale) : m_locale(locale) {}
+    QString text(const QString &value)
+    {
+        const Moment m = momentOf(value);
+        if (!m.date.isValid())
+            return {};
+        QString &day = m_days[m.date.toJulianDay()];
+        if (day.isNull())
+            day = m_locale.toString(m.date, QLocale::ShortFormat);
+        QString &clock = m_times[m.time.msecsSinceStartOfDay()];
+        if (clock.isNull())
+            clock = m_locale.toString(m.time, QLocale::ShortFormat);
+        return day + QLatin1Char(' ') + clock;
+    }
+
+private:
+    const QLocale &m_locale;
+    QHash<qint64, QString> m_days;
+    QHash<int, QString> m_times;
+};
 
 // Thousands separators and exactly two decimals; the fourth-decimal rest rounds half away from zero.
-QString priceText(const Money &price)
+QString priceText(const Money &price, const QLocale &locale)
 {
-    const QLocale locale;
     const int64_t units = price.units();
     const int64_t magnitude = units < 0 ? -units : units;
     const int64_t hundredths = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
@@ -527,36 +553,28 @@ void TMainF::RefreshOrderList()
     }
     const WaitCursor wait;
     const FolderRule &rule = folderRule(currentFolder());
-    QSqlQuery q = Sql::run(m_dm->userDb(), kOrdersOfStatus, {{"Status", rule.status}});
-    const QSqlRecord record = q.record();
-    const int fId = record.indexOf(QStringLiteral("ZakazkaID"));
-    const int fDate = record.indexOf(rule.dateColumn);
-    const int fCena = record.indexOf(QStringLiteral("Cena"));
-    const int fSpecial = record.indexOf(QStringLiteral("Special"));
-    const int fIdCentra = record.indexOf(QStringLiteral("IDCentra"));
-    const int fKooperant = record.indexOf(QStringLiteral("Kooperant"));
-    const int fSouboru = record.indexOf(QStringLiteral("Souboru"));
-    const int fVelikost = record.indexOf(QStringLiteral("Velikost"));
-    const int fTyp = record.indexOf(QStringLiteral("Typ"));
-    const int fPozn = record.indexOf(QStringLiteral("Pozn"));
-
     // Rows are read in full before the list changes, so a failed read leaves it as it was.
+    const QList<OrderListRow> orders = ReadOrderList(m_dm->userDb(), rule.status);
     QList<QTreeWidgetItem *> rows;
-    while (q.next()) {
-        auto *item = new QTreeWidgetItem;
-        item->setData(ColDate, Qt::UserRole, Sql::toInt(q.value(fId)));
-        item->setText(ColDate, dateTimeText(q.value(fDate)));
-        item->setText(ColCena, priceText(Money::fromVariant(q.value(fCena))));
-        item->setText(ColCD, (Sql::toInt(q.value(fSpecial)) & 1) ? QStringLiteral("CD") : QString());
-        item->setText(ColIDCentra, idCentraText(Sql::toInt(q.value(fIdCentra))));
-        item->setText(ColSberna, Sql::toText(q.value(fKooperant)));
-        item->setText(ColSouboru, QString::number(Sql::toInt(q.value(fSouboru))));
-        item->setText(ColVelikost, FormatSize(Sql::toInt(q.value(fVelikost))));
-        item->setText(ColTyp, orderTypeText(Sql::toInt(q.value(fTyp))));
-        item->setText(ColPozn, Sql::toText(q.value(fPozn)));
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            item->setTextAlignment(c,
-                                   (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    rows.reserve(orders.size());
+    const QLocale locale;
+    MomentTexts moments(locale);
+    // Alignment is the same in every row: set once on a prototype and cloned.
+    QTreeWidgetItem prototype;
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        prototype.setTextAlignment(c, (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    for (const OrderListRow &o : orders) {
+        QTreeWidgetItem *item = prototype.clone();
+        item->setData(ColDate, Qt::UserRole, o.id);
+        item->setText(ColDate, moments.text(o.date));
+        item->setText(ColCena, priceText(o.price, locale));
+        item->setText(ColCD, (o.special & 1) ? QStringLiteral("CD") : QString());
+        item->setText(ColIDCentra, idCentraText(o.idCentra));
+        item->setText(ColSberna, o.point);
+        item->setText(ColSouboru, QString::number(o.files));
+        item->setText(ColVelikost, FormatSize(o.size, locale));
+        item->setText(ColTyp, orderTypeText(o.type));
+        item->setText(ColPozn, o.note);
         rows.append(item);
     }
     m_list->clear();
