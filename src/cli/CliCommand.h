@@ -61,4 +61,7 @@ int cliOrderList(CliContext &ctx, const QStringList &args);      // CliOrder.cpp
 int cliOrderConfirm(CliContext &ctx, const QStringList &args);   // CliOrder.cpp
 int cliOrderUnconfirm(CliContext &ctx, const QStringList &args); // CliOrder.cpp
 int cliOrderDelete(CliContext &ctx, const QStringList &args);    // CliOrder.cpp
+int cliOrderPrice(CliContext &ctx, const QStringList &args);     // CliOrder.cpp
+int cliOrderItem(CliContext &ctx, const QStringList &args);      // CliOrder.cpp
 int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.cpp
+int cliRender(CliContext &ctx, const QStringList &args);         // CliRender.cpp

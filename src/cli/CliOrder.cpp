@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "OrderEdit.h"
 #include "Orders.h"
+#include "TArchiv.h"
 #include "Sql.h"
 #include "Utils.h"
 
@@ -347,5 +348,61 @@ int cliOrderDelete(CliContext &ctx, const QStringList &args)
         cliErr(QStringLiteral("Zakázka nebyla smazána (smazání potvrďte volbou --yes)."));
         return CliExit::Error;
     }
+    return CliExit::Ok;
+}
+
+int cliOrderPrice(CliContext &ctx, const QStringList &args)
+{
+    const int id = parseOrderId(args.at(0));
+    TDM &dm = ctx.dm();
+    readOrder(dm, id); // an unknown order is refused before anything runs
+    recalcPrice(ctx, id);
+    QSqlQuery q = Sql::run(dm.userDb(), QStringLiteral("select Cena, Velikost, Souboru from zakazka where zakazkaID=:z"),
+                           {{"z", id}});
+    q.next();
+    cliOut(QStringLiteral("%1\t%2\t%3")
+               .arg(moneyText(Money::fromVariant(q.value(0))))
+               .arg(Sql::toInt(q.value(1)))
+               .arg(Sql::toInt(q.value(2))));
+    return CliExit::Ok;
+}
+
+int cliOrderItem(CliContext &ctx, const QStringList &args)
+{
+    const int id = parseOrderId(args.at(0));
+    const qint64 itemArg = parseWhole(args.at(1), QStringLiteral("Číslo položky"));
+    TDM &dm = ctx.dm();
+    OrderEdit::ensureEditable(dm, id);
+    const OrderInfo order = readOrder(dm, id);
+    QSqlQuery item = Sql::run(dm.userDb(),
+                              QStringLiteral("select SouborID, ArchivID, Modifikator from soubor "
+                                             "where SouborID=:s and ZakazkaID=:z"),
+                              {{"s", itemArg}, {"z", id}});
+    if (!item.next())
+        throw PixlaneError(QStringLiteral("Položka %1 v zakázce %2 neexistuje.").arg(itemArg).arg(id));
+    const int itemId = Sql::toInt(item.value(0));
+    const int archiveId = Sql::toInt(item.value(1));
+    const int modifier = Sql::toInt(item.value(2));
+    item.finish();
+
+    if (const std::optional<QString> q = ctx.option("quantity"))
+        cliOut(QString::number(OrderEdit::setItemQuantity(dm, itemId, parseWhole(*q, QStringLiteral("Množství")))));
+    if (const std::optional<int> work = optionWork(ctx, dm, order.type)) {
+        // An Express order keeps one work for all its pictures.
+        if (order.type == Orders::Express && *work != order.work)
+            throw PixlaneError(QStringLiteral("U zakázky Express mají všechny snímky práci zakázky."));
+        OrderEdit::setItemWork(dm, itemId, *work);
+    }
+    if (ctx.option("surface") || ctx.option("format") || ctx.option("placement")) {
+        // A choice that is not given keeps what the item has.
+        auto choice = [&](const char *name, int last, int current) {
+            return ctx.option(name) ? optionChoice(ctx, name, last) : current;
+        };
+        OrderEdit::setItemModifier(dm, itemId, choice("surface", 1, modifier & 7), choice("format", 2, (modifier >> 3) & 3),
+                                   choice("placement", 2, (modifier >> 5) & 3));
+    }
+    if (const std::optional<QString> d = ctx.option("description"))
+        ctx.archiv().SetDescription(archiveId, *d);
+    recalcPrice(ctx, id);
     return CliExit::Ok;
 }

@@ -410,6 +410,39 @@ TEST_F(CliOrder, ArchiveImportPrintsTheNewNumber)
 }
 
 // The item updates are for the order editor; the companion adds items only.
+TEST_F(CliOrder, PriceItemAndRenderWorkLikeTheEditor)
+{
+    const int id = newOrder();
+    const QStringList items = ok(cmd("order", "add", id, picture("a.jpg", 1600, 1200), picture("b.jpg", 1600, 1200)));
+    ASSERT_EQ(items.size(), 2);
+    // Demo prices for LUM-101 (group 1): work 102 costs 4.90 a print without handling.
+    ok(cmd("order", "item", id, items[1], "--quantity", "-3", "--format", "1", "--description", "Dárek 'pro' mámu"));
+    EXPECT_EQ(userValue(home, QStringLiteral("select Mnozstvi from soubor where SouborID=?"), {items[1].toInt()}).toInt(), 3);
+    EXPECT_EQ(userValue(home, QStringLiteral("select Modifikator from soubor where SouborID=?"), {items[1].toInt()}).toInt(), 8);
+    EXPECT_EQ(userValue(home, QStringLiteral("select a.Popis from soubor s join archiv a on a.ArchivID=s.ArchivID "
+                                             "where s.SouborID=?"), {items[1].toInt()}).toString(),
+              QStringLiteral("Dárek 'pro' mámu"));
+    const QStringList price = ok(cmd("order", "price", id));
+    ASSERT_EQ(price.size(), 1);
+    const QStringList fields = price.first().split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0], QStringLiteral("19.60")); // 1 + 3 prints
+    EXPECT_EQ(fields[1].toLongLong(), QFileInfo(home.file(QStringLiteral("in/a.jpg"))).size() * 2);
+    EXPECT_EQ(fields[2], QStringLiteral("2"));
+    EXPECT_EQ(orderValue(home, "Souboru", id).toInt(), 2);
+
+    // The final output of each format, read back from the file.
+    const int archive = userValue(home, QStringLiteral("select ArchivID from soubor where SouborID=?"), {items[0].toInt()}).toInt();
+    for (const auto &[format, size] : {std::pair{0, QSize(400, 300)}, std::pair{1, QSize(450, 300)}, std::pair{2, QSize(450, 300)}}) {
+        const QString out = home.file(QStringLiteral("out%1.jpg").arg(format));
+        ok(cmd("render", archive, 102, format, "--out", out));
+        EXPECT_EQ(QImage(out).size(), size) << format;
+    }
+    const ProcessResult unknown = cli(cmd("render", archive, 99999, 0, "--out", home.file(QStringLiteral("x.jpg"))));
+    EXPECT_EQ(unknown.exitCode, ExitError);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("x.jpg"))));
+}
+
 TEST(OrderEdit, ItemUpdatesClampTheQuantityAndStoreWorkAndModifier)
 {
     TestHome home;
