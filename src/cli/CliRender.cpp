@@ -19,7 +19,7 @@ int cliRender(CliContext &ctx, const QStringList &args)
     if (!out || out->isEmpty())
         throw CliUsageError(QStringLiteral("Chybí volba --out SOUBOR."));
     const QString target = QFileInfo(*out).absoluteFilePath();
-    const QString written = RenderOutput(ctx.dm(), ctx.archiv(), archiveId, work, format, target);
+    const QString written = ctx.archiv().RenderOutput(archiveId, work, format, target);
     if (!QFileInfo::exists(written))
         throw PixlaneError(QStringLiteral("Práce %1 není v katalogu, výstup nebyl vytvořen.").arg(work));
     cliOut(written);

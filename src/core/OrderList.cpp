@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace {
 
 // The date column follows the status; the three statements are fixed texts.
@@ -70,7 +72,8 @@ QList<OrderListRow> ReadOrderList(const QSqlDatabase &db, int status)
             r.idCentra = sqlite3_column_int(st, 4);
             r.point = text(st, 5);
             r.files = sqlite3_column_int(st, 6);
-            r.size = sqlite3_column_int(st, 7);
+            // FormatSize takes 32 bits; a bigger total shows as the largest it can.
+            r.size = qint32(qMin<sqlite3_int64>(sqlite3_column_int64(st, 7), std::numeric_limits<qint32>::max()));
             r.type = sqlite3_column_int(st, 8);
             r.note = text(st, 9);
             rows.append(std::move(r));

@@ -199,6 +199,7 @@ int Orders::BusinessGroup(const QString &point) const
 {
     if (point.isEmpty())
         return 0;
+    // A point missing from the catalogue has no group: no price row matches group 0.
     return Sql::toInt(Sql::scalar(m_dm.masterDb(),
                                   QStringLiteral("select ID_Obch_Skupina from kooperant where Kooperant=:Kooperant"),
                                   {{"Kooperant", point}}));
@@ -207,59 +208,75 @@ int Orders::BusinessGroup(const QString &point) const
 Money Orders::CDPrice(int businessGroup) const
 {
     const QString cdWork = m_dm.GetMasterConfig(QStringLiteral("CD"));
+    if (cdWork.isEmpty())
+        return Money();
+    // The CD charge is kept in the Rezie column of the CD work's row; its Cena is not used.
+    // The first row wins when the list has several, as it does for the items.
     QSqlQuery q = Sql::run(m_dm.masterDb(),
-                           QStringLiteral("select * \nfrom cenik\nwhere prace=:prace and ID_Obch_Skupina=:skupina"),
+                           QStringLiteral("select Rezie from cenik where Prace=:prace and ID_Obch_Skupina=:skupina "
+                                          "order by rowid limit 1"),
                            {{"prace", cdWork}, {"skupina", businessGroup}});
-    return q.next() ? Money::fromVariant(q.value(QStringLiteral("Rezie"))) : Money();
+    return q.next() ? Money::fromVariant(q.value(0)) : Money();
 }
 
 void Orders::RecalcPrice(int orderId, int businessGroup, Money cdPrice)
 {
-    const OrderRow o = readOrder(m_dm, orderId);
-    if (o.point.isEmpty())
+    QSqlQuery order = Sql::run(m_dm.userDb(),
+                               QStringLiteral("select Kooperant, Special from zakazka where ZakazkaID=:ZakazkaID"),
+                               {{"ZakazkaID", orderId}});
+    // Without a collection point there is no price list to go by: the stored values stay.
+    if (!order.next() || Sql::toText(order.value(0)).isEmpty())
         return;
-    // The price list lives in the other database: read the group's rows once, then one pass over the items.
-    QSqlQuery items = Sql::run(
-        m_dm.userDb(),
-        QStringLiteral("select s.Mnozstvi, s.Prace, a.Velikost as VelArch from soubor s left join Archiv a "
-                       "on a.ArchivID=s.ArchivID where s.zakazkaID=:ZakazkaID order by s.poradi"),
-        {{"ZakazkaID", orderId}});
+    const int special = Sql::toInt(order.value(1));
+    order.finish();
+
+    // The price list is in the other database, so the group's rows are read once
+    // and the items in one joined pass; nothing is queried per item.
     struct PriceRow {
         Money price, handling;
     };
     QHash<int, PriceRow> prices;
-    {
-        QSqlQuery c = Sql::run(m_dm.masterDb(),
-                               QStringLiteral("select Prace, Cena, Rezie from cenik where ID_Obch_Skupina=:skupina "
-                                              "order by rowid desc"),
-                               {{"skupina", businessGroup}});
-        // Descending, so the first row of a work is the one that stays.
-        while (c.next())
-            prices.insert(Sql::toInt(c.value(0)),
-                          {Money::fromVariant(c.value(1)), Money::fromVariant(c.value(2))});
+    QSqlQuery list = Sql::run(m_dm.masterDb(),
+                              QStringLiteral("select Prace, Cena, Rezie from cenik where ID_Obch_Skupina=:skupina "
+                                             "and Prace is not null order by rowid"),
+                              {{"skupina", businessGroup}});
+    while (list.next()) {
+        // Of several rows for one work the first one counts.
+        const int work = Sql::toInt(list.value(0));
+        if (!prices.contains(work))
+            prices.insert(work, {Money::fromVariant(list.value(1)), Money::fromVariant(list.value(2))});
     }
+    list.finish();
+
+    QSqlQuery items = Sql::run(
+        m_dm.userDb(),
+        QStringLiteral("select s.Mnozstvi, s.Prace, a.Velikost from soubor s left join archiv a "
+                       "on a.ArchivID=s.ArchivID where s.ZakazkaID=:ZakazkaID order by s.Poradi"),
+        {{"ZakazkaID", orderId}});
     Money total, handling;
     qint64 size = 0;
     int count = 0;
     while (items.next()) {
         ++count;
-        size += Sql::toInt(items.value(2));
+        size += items.value(2).isNull() ? 0 : items.value(2).toLongLong();
         const int quantity = Sql::toInt(items.value(0));
-        auto it = prices.constFind(Sql::toInt(items.value(1)));
-        if (quantity > 0 && it != prices.cend()) {
-            total += it->price * quantity;
-            if (it->handling > handling)
-                handling = it->handling;
-        }
+        if (quantity <= 0 || items.value(1).isNull())
+            continue;
+        const auto row = prices.constFind(Sql::toInt(items.value(1)));
+        if (row == prices.cend())
+            continue;
+        total += row->price * quantity;
+        // One handling charge per order: the largest among the rows that priced an item.
+        if (row->handling > handling)
+            handling = row->handling;
     }
+    items.finish();
     if (total > Money())
         total += handling;
-    int special = Sql::toInt(Sql::scalar(m_dm.userDb(), QStringLiteral("select Special from zakazka where zakazkaID=:Z"),
-                                         {{"Z", orderId}}));
     if (special & 1)
         total += cdPrice;
     Sql::run(m_dm.userDb(), qrStorePrice,
-             {{"Cena", total.toVariant()}, {"Velikost", qint32(size)}, {"Souboru", count}, {"ZakazkaID", orderId}});
+             {{"Cena", total.toVariant()}, {"Velikost", size}, {"Souboru", count}, {"ZakazkaID", orderId}});
 }
 
 void Orders::RemoveStalePackages()

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "ImageHeader.h"
 #include "Interaction.h"
+#include "OutputRender.h"
 #include "Sql.h"
 #include "Utils.h"
 
@@ -131,4 +132,9 @@ void TArchiv::ReleasePicture(int id)
     } catch (...) {
         // Releasing is tidying up; a failure must not stop the caller.
     }
+}
+
+QString TArchiv::RenderOutput(int archiveId, int work, int format, const QString &outFile) const
+{
+    return ::RenderOutput(m_dm, *this, archiveId, work, format, outFile);
 }

@@ -22,6 +22,9 @@ public:
     void SetDescription(int id, const QString &text);
     void UpdatePictureInfo(int id);
     void ReleasePicture(int id);
+    // The final output of a picture for a work and format, written as a JPEG to
+    // outFile (the caller's private temporary folder + "OUT.JPG"); returns outFile.
+    QString RenderOutput(int archiveId, int work, int format, const QString &outFile) const;
 
     const QString &archiveFolder() const { return m_folder; }
 
