@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     mainF.setPreviewWindow(&previewF);
     mainF.setDataModule(dm.get());
     mainF.setOrders(&orders);
+    mainF.setArchive(&archiv);
 
     splashF.reset();
     mainF.show();

@@ -7,6 +7,7 @@
 #include "OrderList.h"
 #include "Orders.h"
 #include "Sql.h"
+#include "TFZakazka.h"
 #include "TPreviewF.h"
 #include "TSbernaF.h"
 #include "TSplashF.h"
@@ -467,7 +468,74 @@ int TMainF::CreateOrder(int type)
     });
     if (currentFolder() == FolderInProgress)
         RefreshOrderList();
+    OpenOrder(id);
     return id;
+}
+
+void TMainF::setArchive(TArchiv *archiv)
+{
+    m_archiv = archiv;
+    if (archiv && !m_handled.contains(acOpen))
+        connectCommand(acOpen, [](TMainF *w) { w->OpenOrder(); });
+}
+
+void TMainF::OpenOrder()
+{
+    if (const std::optional<int> order = selectedOrder())
+        OpenOrder(*order);
+}
+
+TFZakazka *TMainF::OpenOrder(int orderId)
+{
+    if (!m_dm || !m_orders || !m_archiv || orderId <= 0)
+        return nullptr;
+    if (TFZakazka *open = m_editors.value(orderId)) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto *editor = new TFZakazka(*m_dm, *m_archiv, *m_orders, this);
+    editor->setOrderID(orderId);
+    editor->setPreviewWindow(previewWindow());
+    m_editors.insert(orderId, editor);
+    connect(editor, &TFZakazka::orderChanged, this, [this] { scheduleRefresh(); });
+    connect(editor, &TFZakazka::closed, this, [this](int id) {
+        m_editors.remove(id);
+        scheduleRefresh();
+    });
+    editor->show();
+    return editor;
+}
+
+QList<TFZakazka *> TMainF::orderEditors() const
+{
+    QList<TFZakazka *> editors;
+    for (const QPointer<TFZakazka> &editor : m_editors)
+        if (editor)
+            editors << editor.data();
+    return editors;
+}
+
+bool TMainF::closeOrderEditors()
+{
+    for (TFZakazka *editor : orderEditors()) {
+        if (!editor->close())
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void TMainF::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshScheduled = false;
+        runGuarded(this, [this] { RefreshOrderList(); });
+    });
 }
 
 void TMainF::acPotvrdExecute()

@@ -15,7 +15,9 @@ class QMenuBar;
 class QToolButton;
 class QTreeWidget;
 class Orders;
+class TArchiv;
 class TDM;
+class TFZakazka;
 class TPreviewF;
 
 // The client's home: the orders of one of three folders (in progress, waiting for
@@ -37,9 +39,19 @@ public:
     void setDataModule(TDM *dm) { m_dm = dm; }
     TDM *dataModule() const { return m_dm; }
     void setOrders(Orders *orders) { m_orders = orders; }
+    // Orders open in their editors only once the archive is known (and the orders and the data module).
+    void setArchive(TArchiv *archiv);
+
+    // The selected order in its editor: an open editor comes to the front, otherwise a new one opens.
+    void OpenOrder();
+    TFZakazka *OpenOrder(int orderId);
+    // The open editors; closing them one by one lets each refuse (false when one did).
+    QList<TFZakazka *> orderEditors() const;
+    bool closeOrderEditors();
 
     // Inserts a new order of the type (asking for a collection point while none is
-    // remembered) and shows it when the in-progress folder is shown. Returns its number.
+    // remembered), shows it when the in-progress folder is shown and opens it in its
+    // editor. Returns its number.
     int CreateOrder(int type);
     // The long-lived preview; without one a private window is made on first use.
     void setPreviewWindow(TPreviewF *preview);
@@ -84,8 +96,14 @@ private:
     void mnNapovedaClick();
     void LViewDblClick();
 
+    // Editors report every change; the list is re-read once after a burst of them.
+    void scheduleRefresh();
+
     TDM *m_dm = nullptr;
     Orders *m_orders = nullptr;
+    TArchiv *m_archiv = nullptr;
+    QHash<int, QPointer<TFZakazka>> m_editors;
+    bool m_refreshScheduled = false;
     QPointer<TPreviewF> m_preview;
     bool m_startedWithTest = false;
     bool m_shownOnce = false;
