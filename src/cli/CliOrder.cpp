@@ -130,20 +130,6 @@ void recalcPrice(CliContext &ctx, int orderId)
     orders.RecalcPrice(orderId, group, orders.CDPrice(group));
 }
 
-QString typeText(int type)
-{
-    switch (type) {
-    case Orders::Normal:
-        return QStringLiteral("Normal");
-    case Orders::Express:
-        return QStringLiteral("Express");
-    case Orders::Hobby:
-        return QStringLiteral("Hobby");
-    default:
-        return QStringLiteral("???");
-    }
-}
-
 // Two decimals with a point, halves to even: a stable form for scripts.
 QString moneyText(Money m)
 {
@@ -314,7 +300,7 @@ int cliOrderList(CliContext &ctx, const QStringList &)
     while (q.next()) {
         const QStringList columns = {
             QString::number(Sql::toInt(q.value(0))),   QString::number(Sql::toInt(q.value(1))),
-            typeText(Sql::toInt(q.value(2))),          field(Sql::toText(q.value(3))),
+            Orders::typeText(Sql::toInt(q.value(2))),          field(Sql::toText(q.value(3))),
             QString::number(Sql::toInt(q.value(4))),   FormatSize(Sql::toInt(q.value(5))),
             moneyText(Money::fromVariant(q.value(6))), field(Sql::toText(q.value(7))),
         };

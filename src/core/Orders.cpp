@@ -67,6 +67,16 @@ OrderRow readOrder(const TDM &dm, int orderId)
 
 Orders::Orders(TDM &dm, TArchiv &archiv) : m_dm(dm), m_archiv(archiv) {}
 
+QString Orders::typeText(int type)
+{
+    switch (type) {
+    case Normal: return QStringLiteral("Normal");
+    case Express: return QStringLiteral("Express");
+    case Hobby: return QStringLiteral("Hobby");
+    default: return QStringLiteral("???");
+    }
+}
+
 QString Orders::packageFolder(int orderId) const
 {
     return m_dm.TransferPath + QString::number(orderId) + QDir::separator();

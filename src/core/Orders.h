@@ -49,6 +49,8 @@ public:
     QString packageFolder(int orderId) const;
 
     static int modifier(int surface, int format, int placement) { return surface + 8 * format + 32 * placement; }
+    // "Normal", "Express", "Hobby"; "???" for any other value.
+    static QString typeText(int type);
 
 private:
     TDM &m_dm;

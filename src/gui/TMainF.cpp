@@ -160,20 +160,6 @@ QString idCentraText(int id)
     return QString::number(id);
 }
 
-QString orderTypeText(int typ)
-{
-    switch (typ) {
-    case 0:
-        return QStringLiteral("Normal");
-    case 1:
-        return QStringLiteral("Express");
-    case 2:
-        return QStringLiteral("Hobby");
-    default:
-        return QStringLiteral("???");
-    }
-}
-
 QPixmap logoPixmap()
 {
     const QString name = QStringLiteral("Lumora");
@@ -641,7 +627,7 @@ void TMainF::RefreshOrderList()
         item->setText(ColSberna, o.point);
         item->setText(ColSouboru, QString::number(o.files));
         item->setText(ColVelikost, FormatSize(o.size, locale));
-        item->setText(ColTyp, orderTypeText(o.type));
+        item->setText(ColTyp, Orders::typeText(o.type));
         item->setText(ColPozn, o.note);
         rows.append(item);
     }
