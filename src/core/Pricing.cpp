@@ -176,7 +176,7 @@ QString currency(Magnitude m, int decimals, const QLocale &locale)
     return QString(layout).replace(at, one.size(), number);
 }
 
-struct Spec {
+struct Placeholder {
     bool leftAlign = false;
     int width = -1;
     int precision = -1;
@@ -198,9 +198,9 @@ std::optional<int> readCount(const QString &p, qsizetype &i)
 
 // One placeholder from just after its '%'; nullopt when Delphi would refuse it
 // for a single currency argument.
-std::optional<Spec> readSpec(const QString &p, qsizetype &i, int &nextArgument)
+std::optional<Placeholder> readPlaceholder(const QString &p, qsizetype &i, int &nextArgument)
 {
-    Spec s;
+    Placeholder s;
     int argument = nextArgument;
     // "%0:" names the argument; a number before ':' is an index, otherwise a width.
     qsizetype start = i;
@@ -240,7 +240,7 @@ std::optional<Spec> readSpec(const QString &p, qsizetype &i, int &nextArgument)
     return s;
 }
 
-QString formatOne(const Spec &s, Money amount, const QLocale &locale, bool *ok)
+QString formatOne(const Placeholder &s, Money amount, const QLocale &locale, bool *ok)
 {
     const Magnitude m = magnitude(amount);
     const QString point = locale.decimalPoint();
@@ -307,9 +307,9 @@ QString FormatMoneyPattern(const QString &pattern, Money amount, const QLocale &
             ++i;
             continue;
         }
-        const std::optional<Spec> spec = readSpec(pattern, i, nextArgument);
-        bool ok = spec.has_value();
-        const QString piece = ok ? formatOne(*spec, amount, locale, &ok) : QString();
+        const std::optional<Placeholder> placeholder = readPlaceholder(pattern, i, nextArgument);
+        bool ok = placeholder.has_value();
+        const QString piece = ok ? formatOne(*placeholder, amount, locale, &ok) : QString();
         if (!ok)
             return twoDecimals(amount, locale);
         out += piece;
