@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +38,21 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Stats {
+    double median, min, max;
+};
+
+// Runs once to warm the caches (not counted), then `runs` times.
+inline Stats measure(int runs, const std::function<double()> &once)
+{
+    once();
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i)
+        t.push_back(once());
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.front(), t.back()};
 }
 
 inline void report(const char *what, double ours, const char *peer, double theirs, double target)

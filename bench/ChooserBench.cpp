@@ -1,5 +1,6 @@
 // Opening the collection-point chooser over a catalogue of 5,000 points, timed
 // against the sqlite3 command-line program reading the same table.
+#include "BenchSupport.h"
 #include "CollectionPoints.h"
 #include "DM.h"
 #include "PixlaneError.h"
@@ -24,19 +25,9 @@ constexpr int kPoints = 5000;
 constexpr int kRuns = 15;
 constexpr double kTargetSeconds = 0.3;
 
-struct Stats {
-    double median, min, max;
-};
+using Bench::Stats;
 
-Stats measure(const std::function<double()> &once)
-{
-    once(); // warm the caches, not counted
-    std::vector<double> t;
-    for (int i = 0; i < kRuns; ++i)
-        t.push_back(once());
-    std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t.front(), t.back()};
-}
+Stats measure(const std::function<double()> &once) { return Bench::measure(kRuns, once); }
 
 void makeHome(const QString &dir)
 {

@@ -21,19 +21,9 @@ constexpr int kItems = 1000;
 constexpr int kRuns = 20;
 constexpr double kTargetSeconds = 0.050;
 
-struct Stats {
-    double median, min, max;
-};
+using Bench::Stats;
 
-Stats measure(const std::function<double()> &once)
-{
-    once(); // warm the caches, not counted
-    std::vector<double> t;
-    for (int i = 0; i < kRuns; ++i)
-        t.push_back(once());
-    std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t.front(), t.back()};
-}
+Stats measure(const std::function<double()> &once) { return Bench::measure(kRuns, once); }
 
 // One order with kItems items over the demo works, each with its archive row.
 int makeOrder(TDM &dm)

@@ -67,21 +67,7 @@ protected:
         window.setDataModule(dm.get());
     }
 
-    int insertOrder(const QVariantMap &values)
-    {
-        QStringList names, marks;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            names << it.key();
-            marks << QLatin1Char(':') + it.key();
-        }
-        QSqlQuery q(dm->userDb());
-        EXPECT_TRUE(q.prepare(QStringLiteral("insert into zakazka (%1) values (%2)")
-                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
-        for (auto it = values.begin(); it != values.end(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        EXPECT_TRUE(q.exec());
-        return q.lastInsertId().toInt();
-    }
+    int insertOrder(const QVariantMap &values) { return insertRow(dm->userDb(), QStringLiteral("zakazka"), values); }
 
     QList<int> listedOrders()
     {

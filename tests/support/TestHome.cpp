@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,20 @@ std::unique_ptr<TDM> TestHome::startDm(ScriptedInteraction &ui) const
     auto dm = std::make_unique<TDM>(path(), ui);
     dm->Start();
     return dm;
+}
+
+int insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
+{
+    QStringList names, marks;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        names << it.key();
+        marks << QLatin1Char(':') + it.key();
+    }
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    EXPECT_TRUE(q.exec());
+    return q.lastInsertId().toInt();
 }

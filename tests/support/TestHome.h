@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <memory>
 
 class TDM;
 class ScriptedInteraction;
+
+// Inserts one row with the given columns, all bound as parameters; returns its key.
+int insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
 
 // A fresh home folder made by scripts/make-home: the delivered User.mdb and the
 // demo Master.mdb in a temporary folder that disappears with the object.
