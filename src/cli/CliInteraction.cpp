@@ -35,6 +35,12 @@ void CliInteraction::error(const QString &text)
     cliErr(text);
 }
 
+void CliInteraction::warning(const QString &text)
+{
+    ScriptedInteraction::warning(text);
+    cliErr(text);
+}
+
 bool CliInteraction::askYesNo(const QString &text)
 {
     const bool yes = ScriptedInteraction::askYesNo(text);

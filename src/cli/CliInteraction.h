@@ -9,6 +9,7 @@ class CliInteraction : public ScriptedInteraction
 public:
     void information(const QString &text) override;
     void error(const QString &text) override;
+    void warning(const QString &text) override;
     bool askYesNo(const QString &text) override;
     Answer askYesNoCancel(const QString &text) override;
     bool confirmReplace(const QString &targetPath) override;

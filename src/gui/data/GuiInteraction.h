@@ -20,7 +20,7 @@ class TProgressF;
 class GuiInteraction : public Interaction
 {
 public:
-    enum class Kind { Information, Error, YesNo, YesNoCancel, Replace };
+    enum class Kind { Information, Warning, Error, YesNo, YesNoCancel, Replace };
 
     explicit GuiInteraction(QWidget *parent = nullptr);
     ~GuiInteraction() override;
@@ -34,6 +34,7 @@ public:
 
     void information(const QString &text) override;
     void error(const QString &text) override;
+    void warning(const QString &text) override;
     bool askYesNo(const QString &text) override;
     Answer askYesNoCancel(const QString &text) override;
     bool confirmReplace(const QString &targetPath) override;
@@ -45,7 +46,7 @@ public:
 
     // The one place every box of the client goes through (also the test seam).
     static Answer showMessage(QWidget *parent, Kind kind, const QString &text);
-    // "information", "error", "yesno", "yesnocancel", "replace": the words of the stderr line.
+    // "information", "warning", "error", "yesno", "yesnocancel", "replace": the words of the stderr line.
     static QString kindName(Kind kind);
 
 private:

@@ -16,6 +16,7 @@ Interaction::Answer ScriptedInteraction::next()
 
 void ScriptedInteraction::information(const QString &text) { shown.append({QStringLiteral("information"), text}); }
 void ScriptedInteraction::error(const QString &text) { shown.append({QStringLiteral("error"), text}); }
+void ScriptedInteraction::warning(const QString &text) { shown.append({QStringLiteral("warning"), text}); }
 
 bool ScriptedInteraction::askYesNo(const QString &text)
 {

@@ -11,7 +11,7 @@ class ScriptedInteraction : public Interaction
 {
 public:
     struct Shown {
-        QString kind; // "information", "error", "yesno", "yesnocancel", "replace"
+        QString kind; // "information", "warning", "error", "yesno", "yesnocancel", "replace"
         QString text;
     };
 
@@ -32,6 +32,7 @@ public:
 
     void information(const QString &text) override;
     void error(const QString &text) override;
+    void warning(const QString &text) override;
     bool askYesNo(const QString &text) override;
     Answer askYesNoCancel(const QString &text) override;
     bool confirmReplace(const QString &targetPath) override;

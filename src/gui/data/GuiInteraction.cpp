@@ -59,6 +59,8 @@ QString GuiInteraction::kindName(Kind kind)
     switch (kind) {
     case Kind::Information:
         return QStringLiteral("information");
+    case Kind::Warning:
+        return QStringLiteral("warning");
     case Kind::Error:
         return QStringLiteral("error");
     case Kind::YesNo:
@@ -86,6 +88,10 @@ Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, cons
     switch (kind) {
     case Kind::Information:
         box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Warning:
+        box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case Kind::Error:
@@ -126,6 +132,11 @@ void GuiInteraction::information(const QString &text)
 void GuiInteraction::error(const QString &text)
 {
     showMessage(m_parent, Kind::Error, text);
+}
+
+void GuiInteraction::warning(const QString &text)
+{
+    showMessage(m_parent, Kind::Warning, text);
 }
 
 bool GuiInteraction::askYesNo(const QString &text)

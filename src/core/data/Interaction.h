@@ -14,6 +14,8 @@ public:
 
     virtual void information(const QString &text) = 0;
     virtual void error(const QString &text) = 0;
+    // A caution the user must notice but that stops nothing (a warning box).
+    virtual void warning(const QString &text) = 0;
     // Warning-style Yes/No question; anything but Yes means no.
     virtual bool askYesNo(const QString &text) = 0;
     virtual Answer askYesNoCancel(const QString &text) = 0;
