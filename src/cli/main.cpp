@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "FileNames.h"
 #include "PixlaneVersion.h"
 
 #include <QCoreApplication>
@@ -9,5 +10,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ORVANE"));
     QCoreApplication::setApplicationName(QStringLiteral("pixlane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PIXLANE_VERSION));
-    return runCli(QCoreApplication::arguments().mid(1));
+    // From argv itself: Qt's decoding loses the bytes of a file name that is not UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fileNameFromBytes(QByteArray(argv[i]));
+    return runCli(arguments);
 }

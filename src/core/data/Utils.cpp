@@ -1,5 +1,6 @@
 #include "Utils.h"
 
+#include "FileNames.h"
 #include "Interaction.h"
 #include "PixlaneError.h"
 
@@ -18,6 +19,7 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,24 +110,31 @@ int errorCodeOf(const std::error_code &ec)
 }
 
 // Copies one regular file with the kernel doing the work; no byte loop in user space.
-std::error_code copyFileContents(const fs::path &from, const fs::path &to)
+// *targetSide tells whether a failure was the target's (full disk, read-only folder).
+std::error_code copyFileContents(const fs::path &from, const fs::path &to, bool *targetSide)
 {
+    *targetSide = false;
 #ifdef Q_OS_LINUX
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never blocks on a FIFO and never copies a device: only regular files are copied.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
         return {errno, std::generic_category()};
     struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        const int e = errno;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISREG(st.st_mode) ? errno : EINVAL;
         ::close(in);
         return {e, std::generic_category()};
     }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    *targetSide = true;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         const int e = errno;
         ::close(in);
         return {e, std::generic_category()};
     }
+    // Held while the copy runs, so a clean-up in another process leaves it alone.
+    ::flock(out, LOCK_EX);
     off_t remaining = st.st_size;
     int err = 0;
     bool useSendfile = false;
@@ -140,6 +149,7 @@ std::error_code copyFileContents(const fs::path &from, const fs::path &to)
             if (errno == EINTR)
                 continue;
             err = errno;
+            *targetSide = err != EIO;
             break;
         }
         if (n == 0)
@@ -153,6 +163,7 @@ std::error_code copyFileContents(const fs::path &from, const fs::path &to)
 #else
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    *targetSide = ec == std::errc::no_space_on_device || ec == std::errc::read_only_file_system;
     return ec;
 #endif
 }
@@ -160,12 +171,13 @@ std::error_code copyFileContents(const fs::path &from, const fs::path &to)
 struct CopyRun {
     Interaction *ui;
     bool aborted = false;
+    fs::path failedTarget; // the target a failure was about, when it was the target's
 
     // Returns 0 or an error code; aborted is set when a replace was declined.
     int copyFile(const fs::path &from, const fs::path &to)
     {
         std::error_code ec;
-        if (fs::exists(to, ec)) {
+        if (fs::exists(fs::symlink_status(to, ec))) {
             if (!ui || !ui->confirmReplace(QString::fromStdString(to.string()))) {
                 aborted = true;
                 return ShellAborted;
@@ -174,12 +186,17 @@ struct CopyRun {
         // Write beside the target and rename, so a failed copy never leaves half a file.
         fs::path tmp = to;
         tmp += ".pixlane-part";
-        ec = copyFileContents(from, tmp);
-        if (!ec)
+        bool targetSide = false;
+        ec = copyFileContents(from, tmp, &targetSide);
+        if (!ec) {
             fs::rename(tmp, to, ec);
+            targetSide = true;
+        }
         if (ec) {
             std::error_code ignore;
             fs::remove(tmp, ignore);
+            if (targetSide)
+                failedTarget = to.parent_path();
             return errorCodeOf(ec);
         }
         return ShellOk;
@@ -211,16 +228,31 @@ QString describe(int code, const QString &path)
     }
 }
 
+// A failure on the target's side names the target folder and why it refused.
+QString describeTarget(int code, const QString &source, const QString &folder)
+{
+    switch (code) {
+    case ShellAccessDenied:
+        return QStringLiteral("Soubor %1 nelze zkopírovat: do složky %2 nelze zapisovat (je jen pro čtení, "
+                              "nebo k ní nemáte přístup).")
+            .arg(source, folder);
+    case ShellDiskFull:
+        return QStringLiteral("Soubor %1 nelze zkopírovat: na disku se složkou %2 není dost místa.")
+            .arg(source, folder);
+    default: return QStringLiteral("Soubor %1 nelze zkopírovat do složky %2.").arg(source, folder);
+    }
+}
+
 } // namespace
 
 int ShellCopyFiles(const QString &source, const QString &target, bool filesOnly, bool noErrorUi, Interaction *ui)
 {
-    const fs::path from = source.toStdString();
-    fs::path to = target.toStdString();
+    const fs::path from = fileNameToBytes(source).toStdString();
+    fs::path to = fileNameToBytes(target).toStdString();
     std::error_code ec;
     const fs::file_status st = fs::status(from, ec);
     int result = ShellOk;
-    CopyRun run{ui};
+    CopyRun run{ui, false, {}};
     if (!fs::exists(st)) {
         result = ShellFileNotFound;
     } else {
@@ -238,7 +270,9 @@ int ShellCopyFiles(const QString &source, const QString &target, bool filesOnly,
     if (run.aborted)
         return ShellAborted;
     if (result != ShellOk && !noErrorUi && ui)
-        ui->error(describe(result, source));
+        ui->error(run.failedTarget.empty()
+                      ? describe(result, source)
+                      : describeTarget(result, source, QString::fromStdString(run.failedTarget.string())));
     return result;
 }
 

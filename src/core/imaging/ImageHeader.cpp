@@ -1,5 +1,7 @@
 #include "ImageHeader.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -361,12 +363,13 @@ Size pnmSize(Reader &r)
         return {};
     // A binary raster has a fixed length, so a cut file shows from its size alone.
     const qint64 rasterStart = pos + 1;
-    qint64 rasterBytes = 0;
+    qint64 rowBytes = 0;
     if (p[1] == '4')
-        rasterBytes = (width + 7) / 8 * height;
+        rowBytes = (width + 7) / 8;
     else if (p[1] == '5' || p[1] == '6')
-        rasterBytes = width * height * (maxValue > 255 ? 2 : 1) * (p[1] == '6' ? 3 : 1);
-    if (rasterStart + rasterBytes > r.size())
+        rowBytes = width * (maxValue > 255 ? 2 : 1) * (p[1] == '6' ? 3 : 1);
+    // Compared by division: the product of two 31-bit sides does not fit.
+    if (rasterStart > r.size() || (rowBytes > 0 && height > (r.size() - rasterStart) / rowBytes))
         return {};
     return std::pair<qint64, qint64>(width, height);
 }
@@ -493,8 +496,13 @@ std::optional<PictureHeader> readPictureHeader(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        closeFile(fd);
+        return std::nullopt;
+    }
     return readPictureHeader(file, suffix);
 }

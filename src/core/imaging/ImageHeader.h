@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 class QIODevice;
@@ -17,8 +18,9 @@ struct PictureHeader {
     int height = 0;
 };
 
-// Largest width or height we accept; anything above is treated as a damaged header.
-inline constexpr int MaxPictureSide = 65535;
+// Largest width or height a header may declare: PNG's own limit, which BMP's signed
+// fields share. Whether such a picture can be decoded is the decoder's question.
+inline constexpr int MaxPictureSide = std::numeric_limits<int>::max();
 
 // Recognises the format from the first bytes of a file (32 bytes are enough for
 // every format); a shorter head only recognises what fits in it.
@@ -37,7 +39,7 @@ std::optional<PictureHeader> readContentHeader(QIODevice &device);
 
 // The archive's check of a picture file: the content's format is recognised, the
 // file's extension belongs to that format (no extension never does) and the header
-// reads. Otherwise nullopt.
+// reads. Otherwise nullopt. Only a regular file is read, and opening never blocks.
 std::optional<PictureHeader> readPictureHeader(const QString &path);
 // The same check on an open random-access device with the given file suffix.
 std::optional<PictureHeader> readPictureHeader(QIODevice &device, const QString &suffix);

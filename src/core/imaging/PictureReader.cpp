@@ -1,5 +1,6 @@
 #include "PictureReader.h"
 
+#include "FileNames.h"
 #include "ImageHeader.h"
 
 #include <QFile>
@@ -7,14 +8,31 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace
 {
 
 // Qt's own limit (256 MB) would refuse the largest camera files; this matches the
-// area that ImageMagick's policy allows.
+// area that ImageMagick's policy allows. Headers may declare far more than that
+// (PNG, TIFF and BMP up to 2^31 pixels a side): such pictures stay in the archive,
+// only their decoding is refused.
 constexpr int AllocationLimitMb = 512;
+constexpr qint64 DecodeBudget = qint64(AllocationLimitMb) * 1024 * 1024;
+
+// The bytes a decode of the picture needs at least; a JPEG scaled on reading is
+// decoded at down to an eighth of its size.
+qint64 decodeBytes(const PictureHeader &header, QSize scaledTo)
+{
+    qint64 width = header.width, height = header.height;
+    if (header.format == PictureFormat::Jpeg && !scaledTo.isEmpty()) {
+        width = std::max<qint64>(scaledTo.width(), (width + 7) / 8);
+        height = std::max<qint64>(scaledTo.height(), (height + 7) / 8);
+    }
+    return width * height * 4;
+}
 
 const QString InvalidPicture = QStringLiteral("Soubor nemá platný grafický formát, nebo je poškozen !");
 
@@ -67,7 +85,7 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-QImage readWithQt(QFile &file, const QByteArray &format, QSize scaledTo, QString *error)
+QImage readWithQt(QFile &file, const QString &path, const QByteArray &format, QSize scaledTo, QString *error)
 {
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
@@ -78,11 +96,11 @@ QImage readWithQt(QFile &file, const QByteArray &format, QSize scaledTo, QString
     QImage image = reader.read();
     if (image.isNull())
         fail(error,
-             QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(file.fileName(), reader.errorString()));
+             QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(path, reader.errorString()));
     return image;
 }
 
-QImage readWithMagick(QFile &file, const char *format, QString *error)
+QImage readWithMagick(QFile &file, const QString &path, const char *format, QString *error)
 {
     initMagick();
     const QByteArray data = file.readAll();
@@ -95,7 +113,7 @@ QImage readWithMagick(QFile &file, const char *format, QString *error)
         const int height = int(picture.rows());
         QImage image(width, height, QImage::Format_RGBA8888);
         if (image.isNull()) {
-            fail(error, QStringLiteral("Obrázek %1 nelze načíst (nedostatek paměti).").arg(file.fileName()));
+            fail(error, QStringLiteral("Obrázek %1 nelze načíst (nedostatek paměti).").arg(path));
             return {};
         }
         // RGBA8888 rows are exactly width * 4 bytes, so one call fills the whole image.
@@ -103,7 +121,7 @@ QImage readWithMagick(QFile &file, const char *format, QString *error)
         return image.convertToFormat(picture.matte() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     } catch (const Magick::Exception &e) {
         fail(error, QStringLiteral("Obrázek %1 nelze načíst (%2).")
-                        .arg(file.fileName(), QString::fromLocal8Bit(e.what())));
+                        .arg(path, QString::fromLocal8Bit(e.what())));
         return {};
     }
 }
@@ -112,14 +130,28 @@ QImage readWithMagick(QFile &file, const char *format, QString *error)
 
 QImage readPicture(const QString &path, QSize scaledTo, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("Soubor %1 nelze otevřít.").arg(path));
+    const QString shown = displayFileName(path);
+    const int fd = openRegularFile(path);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            closeFile(fd);
+        fail(error, errno == EINVAL ? InvalidPicture + QLatin1Char(' ') + shown
+                                    : QStringLiteral("Soubor %1 nelze otevřít.").arg(shown));
         return {};
     }
     const std::optional<PictureHeader> header = readContentHeader(file);
     if (!header) {
-        fail(error, InvalidPicture + QLatin1Char(' ') + path);
+        fail(error, InvalidPicture + QLatin1Char(' ') + shown);
+        return {};
+    }
+    if (decodeBytes(*header, scaledTo) > DecodeBudget) {
+        fail(error, QStringLiteral("Obrázek %1 má %2 × %3 bodů a je příliš velký, aby se dal načíst: "
+                                   "potřeboval by více než %4 MB paměti.")
+                        .arg(shown)
+                        .arg(header->width)
+                        .arg(header->height)
+                        .arg(AllocationLimitMb));
         return {};
     }
     if (!scaledTo.isEmpty() && (scaledTo.width() > MaxPictureSide || scaledTo.height() > MaxPictureSide)) {
@@ -130,11 +162,11 @@ QImage readPicture(const QString &path, QSize scaledTo, QString *error)
 
     QImage image;
     if (const char *magickFormat = magickFormatOf(header->format)) {
-        image = readWithMagick(file, magickFormat, error);
+        image = readWithMagick(file, shown, magickFormat, error);
         if (!image.isNull() && !scaledTo.isEmpty())
             image = image.scaled(scaledTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        image = readWithQt(file, qtFormatOf(header->format), scaledTo, error);
+        image = readWithQt(file, shown, qtFormatOf(header->format), scaledTo, error);
     }
     if (image.isNull())
         return {};

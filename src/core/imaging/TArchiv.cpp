@@ -1,15 +1,31 @@
 #include "TArchiv.h"
 
 #include "DM.h"
+#include "FileNames.h"
 #include "ImageHeader.h"
 #include "Interaction.h"
 #include "OutputRender.h"
+#include "PixlaneError.h"
 #include "Sql.h"
+#include "TestPause.h"
 #include "Utils.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +39,42 @@ const QString qrUpdateInfo =
     QStringLiteral("update Archiv set velikost=:velikost, sirka=:sirka, vyska=:vyska where ArchivID=:ArchivID");
 const QString qrDeleteArchiv = QStringLiteral("delete from Archiv where ArchivID=:ArchivID");
 
+// Hidden names of the archive's own work files: a copy still without its row,
+// a copy waiting for its row's commit (".N<ext>" + suffix), and the copy
+// routine's half-written file.
+const char StagingPrefix[] = ".pixlane-import-";
+const char NumberedSuffix[] = ".pixlane-import";
+const char PartSuffix[] = ".pixlane-part";
+
+// Gives the file at from the name to without ever replacing a file there (it may
+// be the user's own). A file already there that is this very file counts as placed.
+bool placeFile(const QByteArray &from, const QByteArray &to, const struct stat &file)
+{
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno == EEXIST) {
+        struct stat there {};
+        if (::lstat(to.constData(), &there) == 0 && there.st_ino == file.st_ino && there.st_dev == file.st_dev)
+            return true;
+        errno = EEXIST;
+        return false;
+    }
+    // File systems without hard links.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
+        return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    return false;
+}
+
+// Makes the folder's entries durable, so a power cut after the commit cannot lose the name.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // The extension with its dot, as the name has it; empty without one.
 QString extensionOf(const QString &name)
 {
@@ -35,17 +87,51 @@ QString extensionOf(const QString &name)
 
 TArchiv::TArchiv(TDM &dm) : m_dm(dm), m_folder(withTrailingSeparator(dm.GetConfig(QStringLiteral("ARCHIVPATH"))))
 {
+    try {
+        RecoverImports();
+    } catch (const PixlaneError &) {
+        // Tidying up must not stop the start; the next import tries again.
+    }
 }
 
 QString TArchiv::invalidPictureMessage(const QString &path)
 {
-    return QStringLiteral("Soubor nemá platný grafický formát, nebo je poškozen !") + QLatin1Char(' ') + path;
+    return QStringLiteral("Soubor nemá platný grafický formát, nebo je poškozen !") + QLatin1Char(' ')
+        + displayFileName(path);
 }
 
-int TArchiv::ImportPicture(const QString &fileName, int sourceId)
+QString TArchiv::archiveError(int error, const QString &source) const
+{
+    const QString folder = displayFileName(m_folder);
+    switch (error) {
+    case EROFS:
+        return QStringLiteral("Obrázek %1 nelze uložit do archivu: složka archivu %2 je jen pro čtení.")
+            .arg(displayFileName(source), folder);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Obrázek %1 nelze uložit do archivu: do složky archivu %2 nemáte právo zapisovat.")
+            .arg(displayFileName(source), folder);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Obrázek %1 nelze uložit do archivu: na disku se složkou archivu %2 není dost místa.")
+            .arg(displayFileName(source), folder);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Obrázek %1 nelze uložit do archivu: složka archivu %2 neexistuje.")
+            .arg(displayFileName(source), folder);
+    default:
+        return QStringLiteral("Obrázek %1 nelze uložit do složky archivu %2 (chyba systému %3).")
+            .arg(displayFileName(source), folder)
+            .arg(error);
+    }
+}
+
+ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
 {
     Interaction &ui = m_dm.ui();
-    ui.progressText(sourceId != 0 ? QString() : fileName, QStringLiteral("Načítám obrázek"));
+    ui.progressText(sourceId != 0 ? QString() : displayFileName(fileName), QStringLiteral("Načítám obrázek"));
+    RecoverImports();
 
     QString source = fileName;
     QString name = fileName;
@@ -55,28 +141,274 @@ int TArchiv::ImportPicture(const QString &fileName, int sourceId)
         source = m_folder + QString::number(sourceId) + extensionOf(name);
     }
 
-    const std::optional<PictureHeader> header = readPictureHeader(source);
-    if (!header) {
-        ui.error(invalidPictureMessage(source));
-        return -1;
+    // One descriptor for the check and the copy: what was checked is what is copied.
+    const int in = openRegularFile(source);
+    std::optional<PictureHeader> header;
+    struct stat st {};
+    if (in >= 0) {
+        QFile file;
+        if (file.open(in, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            header = readPictureHeader(file, QFileInfo(source).suffix());
+        if (::fstat(in, &st) != 0)
+            header.reset();
     }
-    const qint64 size = QFileInfo(source).size();
-    const QString nazev = QFileInfo(name).fileName();
-    const QString ext = extensionOf(name);
+    if (!header) {
+        if (in >= 0)
+            ::close(in);
+        ui.error(invalidPictureMessage(source));
+        return {};
+    }
 
-    // Insert and read-back in one transaction: no other writer can slip a row
-    // in between, so the largest number is ours.
-    Sql::Transaction tx(m_dm.userDb());
-    Sql::run(m_dm.userDb(), qrInsertArchiv,
-             {{"Nazev", nazev}, {"pripona", Sql::textOrNull(ext)}, {"velikost", qint32(size)},
-              {"sirka", header->width}, {"vyska", header->height}});
-    const int id = Sql::toInt(Sql::scalar(m_dm.userDb(), qrArchivID));
-    const QString target = m_folder + QString::number(id) + ext;
-    // A picture whose copy failed would be an order item without a file; keep no row for it.
-    if (ShellCopyFiles(source, target, true, false, &ui) != ShellOk)
+    ArchiveImport picture;
+    picture.m_archiv = this;
+    picture.m_source = source;
+    picture.m_nazev = displayFileName(QFileInfo(name).fileName());
+    picture.m_ext = extensionOf(name);
+    picture.m_size = st.st_size;
+    picture.m_width = header->width;
+    picture.m_height = header->height;
+
+    // A fresh hidden name, locked at once so that no start-up clean-up takes it
+    // for a dead process's leftover.
+    const QByteArray folder = fileNameToBytes(m_folder);
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        const QByteArray path = folder + StagingPrefix
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (out < 0 && errno != EEXIST)
+            break;
+        if (out >= 0) {
+            picture.m_fd = out;
+            picture.m_path = path;
+        }
+    }
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        ui.error(archiveError(error, source));
+        return {};
+    }
+    ::flock(out, LOCK_EX);
+
+    // The kernel copies; the first chunk is small so that a test can stop the
+    // process in the middle of the copy.
+    // Explicit offsets: the header check moved the descriptor's own position.
+    off_t offset = 0;
+    off_t remaining = st.st_size;
+    size_t chunk = 64 * 1024;
+    bool readFailed = false;
+    int error = 0;
+    while (remaining > 0 && error == 0) {
+        loff_t from = offset;
+        ssize_t n = ::copy_file_range(in, &from, out, nullptr, std::min<size_t>(chunk, size_t(remaining)), 0);
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            off_t at = offset;
+            n = ::sendfile(out, in, &at, std::min<size_t>(chunk, size_t(remaining)));
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            // Which side failed: a read error comes back as EIO from the source.
+            readFailed = error == EIO;
+        } else if (n == 0) {
+            error = EIO; // the source shrank while it was copied
+            readFailed = true;
+        } else {
+            offset += n;
+            remaining -= n;
+            testPausePoint("import-copying");
+            chunk = 8 * 1024 * 1024;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    ::close(in);
+    if (error != 0) {
+        picture.drop();
+        ui.error(readFailed ? QStringLiteral("Soubor %1 nelze přečíst.").arg(displayFileName(source))
+                            : archiveError(error, source));
+        return {};
+    }
+    testPausePoint("import-copied");
+    return picture;
+}
+
+int TArchiv::ImportPicture(const QString &fileName, int sourceId)
+{
+    ArchiveImport picture = prepareImport(fileName, sourceId);
+    if (!picture)
         return -1;
-    tx.commit();
-    return id;
+    {
+        Sql::Transaction tx(m_dm.userDb());
+        picture.insertRow();
+        tx.commit();
+    }
+    picture.place();
+    return picture.id();
+}
+
+void TArchiv::RecoverImports()
+{
+    if (m_folder.isEmpty())
+        return;
+    const QByteArray folder = fileNameToBytes(m_folder);
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name.startsWith(StagingPrefix) || (name.startsWith('.') && name.endsWith(NumberedSuffix))
+                || name.endsWith(PartSuffix))
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    for (const QByteArray &name : names) {
+        const QByteArray path = folder + name;
+        // Only the client's own kind of file; a link under such a name is not its own.
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+
+        int number = 0;
+        QByteArray ext;
+        bool ours = name.startsWith(StagingPrefix);
+        if (!ours && name.endsWith(NumberedSuffix)) {
+            // ".N<ext>.pixlane-import"
+            const QByteArray middle = name.mid(1, name.size() - 1 - qsizetype(strlen(NumberedSuffix)));
+            qsizetype digits = 0;
+            while (digits < middle.size() && std::isdigit(uchar(middle.at(digits))))
+                ++digits;
+            number = digits > 0 && digits < 10 ? middle.left(digits).toInt() : 0;
+            ext = middle.mid(digits);
+            ours = number > 0 && (ext.isEmpty() || ext.startsWith('.'));
+        } else if (!ours) {
+            // The copy routine's "N<ext>.pixlane-part" of an interrupted import.
+            const QByteArray stem = name.left(name.size() - qsizetype(strlen(PartSuffix)));
+            qsizetype digits = 0;
+            while (digits < stem.size() && std::isdigit(uchar(stem.at(digits))))
+                ++digits;
+            ours = digits > 0 && (digits == stem.size() || stem.at(digits) == '.');
+        }
+        if (!ours)
+            continue;
+
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A running import or copy holds its file locked: not a leftover.
+        struct stat held {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || held.st_nlink == 0
+            || held.st_ino != st.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        bool keep = false;
+        if (number > 0) {
+            QSqlQuery row = Sql::run(m_dm.userDb(), qrArchiv, {{"ArchivID", number}});
+            if (row.next() && fileNameToBytes(Sql::toText(row.value(QStringLiteral("Pripona")))) == ext) {
+                const QByteArray target = folder + QByteArray::number(number) + ext;
+                keep = !placeFile(path, target, held);
+            }
+        }
+        if (!keep)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+ArchiveImport::ArchiveImport(ArchiveImport &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+ArchiveImport &ArchiveImport::operator=(ArchiveImport &&other) noexcept
+{
+    if (this != &other) {
+        drop();
+        m_archiv = other.m_archiv;
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+        m_source = std::move(other.m_source);
+        m_nazev = std::move(other.m_nazev);
+        m_ext = std::move(other.m_ext);
+        m_size = other.m_size;
+        m_width = other.m_width;
+        m_height = other.m_height;
+        m_id = other.m_id;
+    }
+    return *this;
+}
+
+ArchiveImport::~ArchiveImport()
+{
+    drop();
+}
+
+void ArchiveImport::drop()
+{
+    if (m_fd < 0)
+        return;
+    // Removed by name only while the name is still this copy's.
+    struct stat mine {}, named {};
+    if (::fstat(m_fd, &mine) == 0 && ::lstat(m_path.constData(), &named) == 0 && mine.st_ino == named.st_ino
+        && mine.st_dev == named.st_dev)
+        ::unlink(m_path.constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+int ArchiveImport::insertRow()
+{
+    TDM &dm = m_archiv->m_dm;
+    const QByteArray folder = fileNameToBytes(m_archiv->m_folder);
+    const QByteArray ext = fileNameToBytes(m_ext);
+    // The number decides the file name. A file of that name that no row owns may
+    // be the user's own (the archive folder is a setting): it is never replaced;
+    // the number is given up inside this transaction and the next one taken.
+    for (int attempt = 0;; ++attempt) {
+        Sql::run(dm.userDb(), qrInsertArchiv,
+                 {{"Nazev", m_nazev}, {"pripona", Sql::textOrNull(m_ext)}, {"velikost", qint32(m_size)},
+                  {"sirka", m_width}, {"vyska", m_height}});
+        m_id = Sql::toInt(Sql::scalar(dm.userDb(), qrArchivID));
+        struct stat st {};
+        if (::lstat((folder + QByteArray::number(m_id) + ext).constData(), &st) != 0 && errno == ENOENT)
+            break;
+        Sql::run(dm.userDb(), qrDeleteArchiv, {{"ArchivID", m_id}});
+        if (attempt == 10000)
+            throw PixlaneError(m_archiv->archiveError(EEXIST, m_source));
+    }
+    // The hidden name tells a later start which row the copy belongs to. A file
+    // already there is a killed import's copy of an uncommitted row: the number
+    // is ours now, so is the name.
+    const QByteArray hidden = folder + '.' + QByteArray::number(m_id) + ext + NumberedSuffix;
+    if (::rename(m_path.constData(), hidden.constData()) != 0)
+        throw PixlaneError(m_archiv->archiveError(errno, m_source));
+    m_path = hidden;
+    syncFolder(folder);
+    testPausePoint("import-row");
+    return m_id;
+}
+
+bool ArchiveImport::place()
+{
+    testPausePoint("import-committed");
+    const QByteArray folder = fileNameToBytes(m_archiv->m_folder);
+    const QByteArray target = folder + QByteArray::number(m_id) + fileNameToBytes(m_ext);
+    struct stat mine {};
+    ::fstat(m_fd, &mine);
+    const bool placed = placeFile(m_path, target, mine);
+    if (placed) {
+        ::unlink(m_path.constData());
+        syncFolder(folder);
+    } else {
+        m_archiv->m_dm.ui().error(m_archiv->archiveError(errno, m_source));
+    }
+    // Placed or not, the copy now belongs to its committed row: no removal.
+    ::close(m_fd);
+    m_fd = -1;
+    return placed;
 }
 
 QString TArchiv::GetArchiveFile(int id) const

@@ -4,6 +4,47 @@
 #include <QStringList>
 
 class TDM;
+class TArchiv;
+
+// A picture on its way into the archive. prepareImport has copied it into the
+// archive folder under a hidden name that no other program uses, flushed it and
+// locked it; insertRow writes its archiv row inside the caller's transaction and
+// gives the copy the hidden name of that number; after the commit place() moves
+// it to its archive name. Dropped before that, the copy is removed again. A copy
+// left by a killed process is finished or removed by the next start or import,
+// whichever its row says (see TArchiv::RecoverImports).
+class ArchiveImport
+{
+public:
+    ArchiveImport() = default;
+    ArchiveImport(ArchiveImport &&other) noexcept;
+    ArchiveImport &operator=(ArchiveImport &&other) noexcept;
+    ArchiveImport(const ArchiveImport &) = delete;
+    ArchiveImport &operator=(const ArchiveImport &) = delete;
+    ~ArchiveImport();
+
+    // False when the picture was refused (the message has been shown).
+    explicit operator bool() const { return m_fd >= 0; }
+    // Inside the caller's write transaction. Returns the new ArchivID.
+    int insertRow();
+    // After the commit. False (with the message shown) when the file could not
+    // take its name; the row stands and the next start tries again.
+    bool place();
+    int id() const { return m_id; }
+
+private:
+    friend class TArchiv;
+    void drop();
+
+    TArchiv *m_archiv = nullptr;
+    int m_fd = -1;     // the copy, locked for as long as this process owns it
+    QByteArray m_path; // its hidden name now
+    QString m_source;  // for messages
+    QString m_nazev, m_ext;
+    qint64 m_size = 0;
+    int m_width = 0, m_height = 0;
+    int m_id = -1;
+};
 
 // The picture archive: one file per picture in a flat folder, named by the
 // picture's number and the extension it was imported with, and one archiv row.
@@ -17,6 +58,15 @@ public:
     // Imports a file (sourceId 0) or copies archive picture sourceId. Returns the
     // new ArchivID, or -1 after the invalid-picture message was shown.
     int ImportPicture(const QString &fileName, int sourceId = 0);
+    // The first half of an import, for callers that commit the new row together
+    // with rows of their own: checks and copies the picture, outside any transaction.
+    ArchiveImport prepareImport(const QString &fileName, int sourceId = 0);
+    // Finishes what killed imports left in the archive folder: a hidden copy whose
+    // row was committed takes its archive name, one without its row is removed,
+    // and so are the copy routine's half-written files. Only the client's own
+    // hidden names are looked at, never through a link, never a file in use by a
+    // running import. Runs at start and before every import.
+    void RecoverImports();
     QString GetArchiveFile(int id) const;
     QString ExportFileName(const QString &folder, int id) const;
     void SetDescription(int id, const QString &text);
@@ -35,6 +85,9 @@ public:
     static QString invalidPictureMessage(const QString &path);
 
 private:
+    friend class ArchiveImport;
+    QString archiveError(int error, const QString &source) const;
+
     TDM &m_dm;
     QString m_folder;
 };

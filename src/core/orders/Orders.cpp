@@ -6,6 +6,7 @@
 #include "PixlaneError.h"
 #include "Sql.h"
 #include "TArchiv.h"
+#include "TestPause.h"
 #include "Utils.h"
 
 #include <QDateTime>
@@ -191,17 +192,24 @@ bool Orders::DeleteOrder(int orderId)
 
 int Orders::AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier)
 {
-    const int picture = archiveId != 0 ? m_archiv.ImportPicture(QString(), archiveId) : m_archiv.ImportPicture(fileName);
-    if (picture < 0)
+    ArchiveImport picture = archiveId != 0 ? m_archiv.prepareImport(QString(), archiveId) : m_archiv.prepareImport(fileName);
+    if (!picture)
         return -1;
-    Sql::Transaction tx(m_dm.userDb());
-    const int last = Sql::toInt(Sql::scalar(m_dm.userDb(), qrLastPoradi, {{"ZakazkaID", orderId}}));
-    QVariant workValue = work != 0 ? QVariant(work) : QVariant(QMetaType(QMetaType::Int));
-    QSqlQuery q = Sql::run(m_dm.userDb(), qrNewSoubor,
-                           {{"ZakazkaID", orderId}, {"Poradi", last + 1}, {"Mnozstvi", quantity},
-                            {"ArchivID", picture}, {"Prace", workValue}, {"Modifikator", modifier}});
-    const int id = q.lastInsertId().toInt();
-    tx.commit();
+    int id = -1;
+    {
+        // The picture's row and the item commit together: a failed item leaves no picture behind.
+        Sql::Transaction tx(m_dm.userDb());
+        const int archivId = picture.insertRow();
+        const int last = Sql::toInt(Sql::scalar(m_dm.userDb(), qrLastPoradi, {{"ZakazkaID", orderId}}));
+        QVariant workValue = work != 0 ? QVariant(work) : QVariant(QMetaType(QMetaType::Int));
+        QSqlQuery q = Sql::run(m_dm.userDb(), qrNewSoubor,
+                               {{"ZakazkaID", orderId}, {"Poradi", last + 1}, {"Mnozstvi", quantity},
+                                {"ArchivID", archivId}, {"Prace", workValue}, {"Modifikator", modifier}});
+        id = q.lastInsertId().toInt();
+        testPausePoint("add-item");
+        tx.commit();
+    }
+    picture.place();
     return id;
 }
 
