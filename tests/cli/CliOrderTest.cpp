@@ -25,6 +25,9 @@
 #include <iostream>
 #include <limits>
 
+#include <stdio.h>
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -588,3 +591,193 @@ TEST_F(CliOrder, KilledConfirmationLeavesNoHalfPackage)
 }
 
 } // namespace
+
+namespace
+{
+
+// --- Import and add: refusals at once, the bytes of names, kills, a full disk ---
+
+void startCli(QProcess &p, const TestHome &home, const QString &program, const QStringList &args,
+              const QMap<QString, QString> &extraEnv = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PIXLANE_HOME"), home.path());
+    for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+}
+
+// What a later start must find in the archive: every row with its complete file,
+// none of the client's work files, and no other file but those the test put there.
+void expectConsistentArchive(const TestHome &home, const QStringList &foreign)
+{
+    const QString folder = home.file(QStringLiteral("ARCHIVE/"));
+    QStringList expected = foreign;
+    const QString rows = userValue(home, QStringLiteral("select group_concat(ArchivID || Pripona || '|' || Velikost, ',') "
+                                                        "from archiv"))
+                             .toString();
+    for (const QString &row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = row.section(QLatin1Char('|'), 0, 0);
+        EXPECT_EQ(QFileInfo(folder + name).size(), row.section(QLatin1Char('|'), 1).toLongLong()) << u8(name);
+        expected << name;
+    }
+    QStringList present = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    std::sort(present.begin(), present.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(present, expected);
+}
+
+int countOf(const TestHome &home, const char *statement)
+{
+    return userValue(home, QString::fromUtf8(statement)).toInt();
+}
+
+} // namespace
+
+TEST_F(CliOrder, FifoAndOtherNonFilesAreRefusedAtOnce)
+{
+    const int id = newOrder();
+    const QString fifo = home.file(QStringLiteral("in/roura.jpg"));
+    QDir().mkpath(home.file(QStringLiteral("in")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QStringList &args : {cmd("archive", "import", fifo), cmd("order", "add", id, fifo)}) {
+        SCOPED_TRACE(u8(args.join(' ')));
+        QProcess p;
+        startCli(p, home, QStringLiteral(PIXLANE_CLI_PROGRAM), args);
+        const bool ended = p.waitForFinished(10000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the import waited on the FIFO";
+        EXPECT_EQ(p.exitCode(), ExitError);
+        EXPECT_TRUE(hasLine(QString::fromUtf8(p.readAllStandardError()), TArchiv::invalidPictureMessage(fifo)));
+    }
+    EXPECT_EQ(countOf(home, "select count(*) from archiv"), 0);
+}
+
+TEST_F(CliOrder, FileNamesThatAreNotUtf8AreImported)
+{
+    const int id = newOrder();
+    const QString made = picture("zdroj.jpg");
+    const QByteArray raw = QFile::encodeName(home.file(QStringLiteral("in/"))) + "\xff\xfe.jpg";
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), raw.constData()), 0);
+    // The shell hands over the raw bytes; QProcess would pass only UTF-8.
+    const QString script = QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%s\\377\\376.jpg' \"$VSTUP\")\"");
+    for (const QStringList &args : {cmd("archive", "import"), cmd("order", "add", id)}) {
+        SCOPED_TRACE(u8(args.join(' ')));
+        QProcess p;
+        startCli(p, home, QStringLiteral("/bin/sh"),
+                 QStringList{QStringLiteral("-c"), script, QStringLiteral(PIXLANE_CLI_PROGRAM)} + args,
+                 {{QStringLiteral("VSTUP"), home.file(QStringLiteral("in/"))}});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << u8(QString::fromUtf8(p.readAllStandardError()));
+    }
+    EXPECT_EQ(countOf(home, "select count(*) from archiv"), 2);
+    EXPECT_EQ(countOf(home, "select count(*) from soubor"), 1);
+    expectConsistentArchive(home, {});
+    ::unlink(raw.constData()); // Qt could not remove it with the home
+}
+
+TEST_F(CliOrder, KilledImportOrAddLeavesAConsistentArchive)
+{
+    // Big enough that the copy takes several steps, so a kill can land inside it.
+    const QByteArray jpeg = noisyJpeg(1400, 1000);
+    const QString pic = home.file(QStringLiteral("in/velky.jpg"));
+    Pictures::writeText(pic, jpeg);
+    const int id = newOrder();
+    // The archive folder may hold the user's own files, also under numbers to come.
+    const QStringList foreign = {QStringLiteral("3.jpg"), QStringLiteral("moje.jpg")};
+    for (const QString &f : foreign)
+        Pictures::writeText(home.file(QStringLiteral("ARCHIVE/") + f), "users own");
+
+    struct Case {
+        const char *point;
+        bool add;
+        bool committed; // the killed command's rows stand
+    };
+    const Case cases[] = {
+        {"import-copying", false, false}, {"import-copied", false, false}, {"import-row", false, false},
+        {"import-committed", false, true}, {"import-copying", true, false}, {"import-copied", true, false},
+        {"import-row", true, false},       {"add-item", true, false},       {"import-committed", true, true},
+    };
+    int imported = 0; // pictures imported on their own: the only rows without an item
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.point) + (c.add ? " order add" : " archive import"));
+        const int rowsBefore = countOf(home, "select count(*) from archiv");
+        const int itemsBefore = countOf(home, "select count(*) from soubor");
+        QProcess p;
+        startCli(p, home, QStringLiteral(PIXLANE_CLI_PROGRAM),
+                 c.add ? cmd("order", "add", id, pic) : cmd("archive", "import", pic),
+                 {{QStringLiteral("PIXLANE_TEST_PAUSE_AT"), QString::fromUtf8(c.point)}});
+        QByteArray err;
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains("PIXLANE_TEST_PAUSED") && clock.elapsed() < 30000 && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(200);
+            err += p.readAllStandardError();
+        }
+        ASSERT_TRUE(err.contains(QByteArray("PIXLANE_TEST_PAUSED ") + c.point)) << err.toStdString();
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished());
+
+        // The next start imports at once, without a question (none would be answered Yes).
+        const QStringList next = ok(cmd("archive", "import", pic));
+        ASSERT_EQ(next.size(), 1);
+        imported += 1 + (c.committed && !c.add ? 1 : 0);
+        EXPECT_EQ(countOf(home, "select count(*) from archiv"), rowsBefore + 1 + (c.committed ? 1 : 0));
+        EXPECT_EQ(countOf(home, "select count(*) from soubor"), itemsBefore + (c.add && c.committed ? 1 : 0));
+        EXPECT_EQ(countOf(home, "select count(*) from archiv where ArchivID not in (select ArchivID from soubor)"),
+                  imported);
+        EXPECT_EQ(QFileInfo(home.file(QStringLiteral("ARCHIVE/%1.jpg").arg(next.first()))).size(), jpeg.size());
+        expectConsistentArchive(home, foreign);
+    }
+    EXPECT_EQ(Pictures::read(home.file(QStringLiteral("ARCHIVE/3.jpg"))), QByteArray("users own"));
+
+    // Kills at moments nobody chose, spread over a whole add.
+    QElapsedTimer clock;
+    clock.start();
+    ok(cmd("order", "add", id, pic));
+    const int whole = int(clock.elapsed());
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(whole * k / 8);
+        QProcess p;
+        startCli(p, home, QStringLiteral(PIXLANE_CLI_PROGRAM), cmd("order", "add", id, pic));
+        if (!p.waitForFinished(whole * k / 8)) {
+            p.kill();
+            ASSERT_TRUE(p.waitForFinished());
+        }
+        ASSERT_EQ(ok(cmd("archive", "import", pic)).size(), 1);
+        ++imported;
+        EXPECT_EQ(countOf(home, "select count(*) from archiv where ArchivID not in (select ArchivID from soubor)"),
+                  imported);
+        expectConsistentArchive(home, foreign);
+    }
+}
+
+TEST_F(CliOrder, FullDiskDuringImportNamesTheArchiveAndLeavesNothing)
+{
+    const int id = newOrder();
+    const QByteArray jpeg = noisyJpeg(1400, 1000);
+    const QString pic = home.file(QStringLiteral("in/velky.jpg"));
+    Pictures::writeText(pic, jpeg);
+    // A file-size limit far below the picture; its signal ignored, so writes fail with EFBIG.
+    const QString script = QStringLiteral("ulimit -f 256 && trap '' XFSZ && exec \"$0\" \"$@\"");
+    for (const QStringList &args : {cmd("archive", "import", pic), cmd("order", "add", id, pic)}) {
+        SCOPED_TRACE(u8(args.join(' ')));
+        QProcess p;
+        startCli(p, home, QStringLiteral("/bin/sh"),
+                 QStringList{QStringLiteral("-c"), script, QStringLiteral(PIXLANE_CLI_PROGRAM)} + args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), ExitError) << u8(err);
+        EXPECT_TRUE(err.contains(QStringLiteral("na disku se složkou archivu %1 není dost místa")
+                                     .arg(home.file(QStringLiteral("ARCHIVE/")))))
+            << u8(err);
+        EXPECT_EQ(countOf(home, "select count(*) from archiv"), 0);
+        EXPECT_EQ(countOf(home, "select count(*) from soubor"), 0);
+        expectConsistentArchive(home, {});
+    }
+    EXPECT_EQ(ok(cmd("archive", "import", pic)), QStringList{QStringLiteral("1")});
+}

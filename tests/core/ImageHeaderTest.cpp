@@ -1,8 +1,11 @@
+#include "FifoGuard.h"
 #include "ImageHeader.h"
 #include "PictureFixtures.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace fixtures;
 
@@ -76,6 +81,28 @@ TEST_P(PictureKinds, RefusedUnderAnotherNameOrWhenTruncated)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureKinds, ::testing::ValuesIn(pictureKinds()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PictureHeader, OnlyRegularFilesAreReadAndOpeningNeverBlocks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath("obrazek.png");
+    ASSERT_TRUE(writeFile(picture, encodeQt(twoBands({5, 3}, Red, Blue), "png")));
+    const QString fifo = dir.filePath("roura.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    FifoGuard guard(QFile::encodeName(fifo));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("slozka.png")));
+    ASSERT_TRUE(QFile::link(picture, dir.filePath("odkaz.png")));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(readPictureHeader(fifo));
+    EXPECT_LT(clock.elapsed(), 2000) << "the FIFO was waited on";
+    EXPECT_FALSE(readPictureHeader(dir.filePath("slozka.png")));
+    const std::optional<PictureHeader> linked = readPictureHeader(dir.filePath("odkaz.png"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(QSize(linked->width, linked->height), QSize(5, 3));
+}
 
 TEST(PictureHeader, NotAPictureAtAll)
 {
@@ -195,12 +222,15 @@ const std::vector<HeaderCase> headerCases = {
     {"jpegFrameCutShort", "jpg", [] { return soi + jpegSof(0xC0, 7, 9).left(7); }, std::nullopt},
     {"jpegGarbageAfterStart", "jpg",
      [] { return soi + QByteArray("\xFF\x00\x12\x34", 4) + jpegSof(0xC0, 7, 9); }, std::nullopt},
-    // Sizes beyond 65535 come only from formats with 32-bit fields.
+    // Sizes beyond 65535 come only from formats with 32-bit fields, and are what
+    // the header says: whether they can be decoded is the decoder's question.
     {"png65535", "png", [] { return png(65535, 1); }, QSize(65535, 1)},
-    {"png65536Wide", "png", [] { return png(65536, 1); }, std::nullopt},
-    {"png100000Square", "png", [] { return png(100000, 100000); }, std::nullopt},
+    {"png65536Wide", "png", [] { return png(65536, 1); }, QSize(65536, 1)},
+    {"png100000Square", "png", [] { return png(100000, 100000); }, QSize(100000, 100000)},
+    {"pngLargestWidth", "png", [] { return png(0x7FFFFFFF, 1); }, QSize(0x7FFFFFFF, 1)},
+    {"pngWidthPastItsLimit", "png", [] { return png(0x80000000u, 1); }, std::nullopt},
     {"pngWithoutIhdrFirst", "png", [] { return png(5, 5).replace("IHDR", "tEXt"); }, std::nullopt},
-    {"bmp100000Square", "bmp", [] { return bmp(100000, 100000); }, std::nullopt},
+    {"bmp100000Square", "bmp", [] { return bmp(100000, 100000); }, QSize(100000, 100000)},
     {"bmpNegativeWidth", "bmp", [] { return bmp(-5, 5); }, std::nullopt},
     {"bmpMostNegativeHeight", "bmp", [] { return bmp(5, INT32_MIN); }, std::nullopt},
     {"tiffShortSizes", "tif",
@@ -216,6 +246,11 @@ const std::vector<HeaderCase> headerCases = {
     {"tiff100000Square", "tif",
      [] {
          return tiff({{256, 4, 100000}, {257, 4, 100000}});
+     },
+     QSize(100000, 100000)},
+    {"tiffWiderThanAnyPicture", "tif",
+     [] {
+         return tiff({{256, 4, 3000000000u}, {257, 4, 1}});
      },
      std::nullopt},
     {"tiffWithoutLength", "tif",
@@ -259,7 +294,11 @@ const std::vector<HeaderCase> headerCases = {
      std::nullopt},
     {"pnmWithoutMaxValue", "pgm", [] { return QByteArray("P5\n37 23\n"); }, std::nullopt},
     {"pnmMaxValueZero", "pgm", [] { return QByteArray("P5\n37 23\n0\nxxxx"); }, std::nullopt},
-    {"pnm65536Wide", "ppm", [] { return QByteArray("P6\n65536 1\n255\nxxxx"); }, std::nullopt},
+    {"pnm65536WideCutShort", "ppm", [] { return QByteArray("P6\n65536 1\n255\nxxxx"); }, std::nullopt},
+    {"pnm65536Wide", "ppm", [] { return QByteArray("P6\n65536 1\n255\n") + QByteArray(65536 * 3, 'x'); },
+     QSize(65536, 1)},
+    {"pnmHugeSidesCutShort", "pgm", [] { return QByteArray("P5\n2147483647 2147483647\n255\nxxxx"); },
+     std::nullopt},
     {"pnmOverlongNumber", "ppm", [] { return QByteArray("P6\n99999999999999999999999 1\n255\nxxxx"); },
      std::nullopt},
     {"pnmLetterForWidth", "ppm", [] { return QByteArray("P6\nx 1\n255\nxxxx"); }, std::nullopt},
