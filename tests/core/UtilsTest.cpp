@@ -1,14 +1,19 @@
 #include "Crypt32.h"
+#include "FifoGuard.h"
 #include "PixlaneError.h"
 #include "ScriptedInteraction.h"
 #include "Utils.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +191,52 @@ TEST_F(ShellFiles, FailedCopyLeavesNothingBehind)
     EXPECT_EQ(ShellCopyFiles(src, dir.filePath(QStringLiteral("blocker/o1.jpg")), true, true, &ui), ShellFailed);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+TEST_F(ShellFiles, FailureOnTheTargetSideNamesTheTargetFolderAndWhy)
+{
+    // A read-only and a full folder, made with a small tmpfs (needs root).
+    struct Case {
+        const char *name;
+        unsigned long flags;
+        int code;
+        QString reason;
+    } cases[] = {
+        {"readOnly", MS_RDONLY, ShellAccessDenied, QStringLiteral("nelze zapisovat")},
+        {"full", 0, ShellDiskFull, QStringLiteral("není dost místa")},
+    };
+    const QString src = make(QStringLiteral("a.jpg"), QByteArray(64 * 1024, 'x'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QLatin1String(c.name));
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", c.flags, "size=16k") != 0)
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (not root?)";
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount(path.constData()); }
+        } unmount{QFile::encodeName(folder)};
+        ui.clear();
+        EXPECT_EQ(ShellCopyFiles(src, folder + QStringLiteral("/o1.jpg"), true, false, &ui), c.code);
+        const QStringList errors = ui.texts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("složk")) && errors.first().contains(folder))
+            << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains(c.reason)) << errors.first().toStdString();
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+TEST_F(ShellFiles, FifoIsRefusedWithoutWaiting)
+{
+    const QString fifo = dir.filePath(QStringLiteral("roura.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    FifoGuard guard(QFile::encodeName(fifo));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NE(ShellCopyFiles(fifo, dir.filePath(QStringLiteral("out/o1.jpg")), true, true, &ui), ShellOk);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/o1.jpg"))));
 }
 
 TEST_F(ShellFiles, DeleteResultCodes)

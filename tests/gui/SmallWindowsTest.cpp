@@ -82,6 +82,29 @@ TEST_F(PreviewWindow, UnreadableFileIsRefused)
     preview.close();
 }
 
+TEST_F(PreviewWindow, PictureTooBigToDecodeSaysSo)
+{
+    // A valid header of 100000 x 100000 pixels: the archive keeps it, decoding would need 40 GB.
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    const uchar size[8] = {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0};
+    png += QByteArray(reinterpret_cast<const char *>(size), 8);
+    png += QByteArray("\x08\x02\0\0\0", 5) + QByteArray(68, '\0');
+    const QString huge = dir.filePath(QStringLiteral("obri.png"));
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+    f.close();
+    TPreviewF preview;
+    try {
+        preview.ShowPreview(huge);
+        ADD_FAILURE() << "shown";
+    } catch (const PixlaneError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("100000 × 100000 bodů"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("příliš velký"))) << e.message().toStdString();
+    }
+    preview.close();
+}
+
 TEST(ProgressWindow, BarTextsAndReleasedImage)
 {
     TProgressF progress;

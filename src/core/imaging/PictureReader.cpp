@@ -154,7 +154,7 @@ QImage readPicture(const QString &path, QSize scaledTo, QString *error)
                         .arg(AllocationLimitMb));
         return {};
     }
-    if (!scaledTo.isEmpty() && (scaledTo.width() > MaxPictureSide || scaledTo.height() > MaxPictureSide)) {
+    if (!scaledTo.isEmpty() && qint64(scaledTo.width()) * scaledTo.height() * 4 > DecodeBudget) {
         fail(error, QStringLiteral("Požadovaná velikost obrázku je příliš velká."));
         return {};
     }

@@ -179,6 +179,14 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
         if (out < 0 && errno != EEXIST)
             break;
         if (out >= 0) {
+            // A clean-up in another process may have taken the file before the lock did.
+            struct stat made {};
+            ::flock(out, LOCK_EX);
+            if (::fstat(out, &made) != 0 || made.st_nlink == 0) {
+                ::close(out);
+                out = -1;
+                continue;
+            }
             picture.m_fd = out;
             picture.m_path = path;
         }
@@ -189,7 +197,6 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
         ui.error(archiveError(error, source));
         return {};
     }
-    ::flock(out, LOCK_EX);
 
     // The kernel copies; the first chunk is small so that a test can stop the
     // process in the middle of the copy.

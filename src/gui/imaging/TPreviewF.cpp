@@ -1,5 +1,6 @@
 #include "TPreviewF.h"
 
+#include "PictureReader.h"
 #include "PixlaneError.h"
 #include "WindowPlacement.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,14 +113,15 @@ void TPreviewF::ShowPreview(const QString &fileName)
     m_bar->setValue(0);
     QCoreApplication::processEvents();
 
-    // The extension names the format: content sniffing mistakes some files for others.
-    QImageReader reader(fileName, QFileInfo(fileName).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(false);
-    QImage loaded = reader.read();
+    // The archive's own decoding: the format from our header check, and a picture
+    // too big to decode refused with its size instead of Qt's bare failure.
+    QString error;
+    QImage loaded = readPicture(fileName, {}, &error);
     if (loaded.isNull()) {
         m_picture = releasedPicture();
-        throw PixlaneError(
-            QStringLiteral("Obrázek %1 nelze načíst.").arg(QDir::toNativeSeparators(fileName)));
+        throw PixlaneError(error.isEmpty()
+                               ? QStringLiteral("Obrázek %1 nelze načíst.").arg(QDir::toNativeSeparators(fileName))
+                               : error);
     }
     m_bar->setValue(100);
     m_picture = std::move(loaded);
