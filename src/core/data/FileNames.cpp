@@ -13,7 +13,8 @@
 #include <io.h>
 #endif
 
-namespace {
+namespace
+{
 
 constexpr char16_t KeptByte = 0xDC00;
 
@@ -51,8 +52,8 @@ int sequenceLength(const uchar *p, qsizetype n, char32_t *code)
         c = (c << 6) | (p[i] & 0x3F);
     }
     // Overlong forms, encoded surrogates and code points past Unicode are no UTF-8.
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))
-        || (c >= 0xD800 && c <= 0xDFFF))
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
         return 0;
     *code = c;
     return length;
@@ -118,7 +119,8 @@ int openRegularFile(const QString &path)
 {
 #ifdef Q_OS_UNIX
     const QByteArray name = fileNameToBytes(path);
-    struct stat st {};
+    struct stat st {
+    };
     // The type is looked at before the open: opening a FIFO waits for a writer,
     // opening a device may do something of its own.
     if (::stat(name.constData(), &st) != 0)
