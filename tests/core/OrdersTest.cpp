@@ -1,3 +1,4 @@
+#include "ArchiveRelease.h"
 #include "DM.h"
 #include "Orders.h"
 #include "PixlaneError.h"
@@ -443,6 +444,53 @@ TEST_F(OrdersFixture, ReturnDeleteAndConfirmLeaveAFolderTheyDidNotWrite)
     orders.UnconfirmOrder(clean);
     EXPECT_FALSE(orders.lastRemovalFailed());
     EXPECT_TRUE(ui.texts(QStringLiteral("error")).isEmpty());
+}
+
+// Archive files of a deletion cut short after its commit are finished from the
+// journal at the next start: exactly the noted files whose rows are gone; a
+// deletion still running (its journal locked) is left to itself.
+TEST_F(OrdersFixture, ArchiveFilesOfAnInterruptedDeletionGoByTheJournalOnly)
+{
+    const int order = readyOrder();
+    const int second = addPicture(order, QStringLiteral("druhy.jpg"));
+    ASSERT_GT(second, 0);
+    QList<int> pictures;
+    QSqlQuery q = Sql::run(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z order by Poradi"),
+                           {{"z", order}});
+    while (q.next())
+        pictures << q.value(0).toInt();
+    ASSERT_EQ(pictures.size(), 2);
+    const QString gone = archiv.GetArchiveFile(pictures[0]);
+    const QString kept = archiv.GetArchiveFile(pictures[1]);
+    // A user's picture named like an archive file, with no row and no note.
+    const QString users = dm->ArchivePath + QStringLiteral("777.jpg");
+    Pictures::writeText(users, "user's picture");
+    auto journals = [&] {
+        return QDir(dm->homeFolder()).entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden);
+    };
+
+    {
+        ArchiveRelease running(*dm);
+        running.note({gone, kept});
+        Sql::run(dm->userDb(), QStringLiteral("delete from archiv where ArchivID=:a"), {{"a", pictures[0]}});
+        orders.RemoveStalePackages(); // another start while the deletion runs
+        EXPECT_TRUE(QFileInfo::exists(gone));
+        // Killed here: nothing removes the files, the journal stays.
+        const QString journal = dm->homeFolder() + QLatin1Char('/') + journals().value(0);
+        ASSERT_FALSE(journals().isEmpty());
+        QFile::copy(journal, journal + QStringLiteral(".copy"));
+    }
+    // What the kill leaves: the journal without a live owner.
+    const QString left = journals().filter(QStringLiteral(".copy")).value(0);
+    ASSERT_FALSE(left.isEmpty());
+    QDir(dm->homeFolder()).rename(left, left.chopped(5));
+
+    orders.RemoveStalePackages();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(kept)); // its row is still there
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_EQ(journals(), QStringList());
+    EXPECT_TRUE(ui.shown.isEmpty());
 }
 
 } // namespace

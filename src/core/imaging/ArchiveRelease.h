@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLockFile;
+
 class TDM;
 
 // Archive files whose rows are being deleted. Before the rows go, the files are
@@ -10,7 +14,8 @@ class TDM;
 // removed and the journal with them. A run cut short between the two leaves the
 // journal, from which the next start removes exactly the noted files whose rows
 // are gone. The archive folder may hold the user's own pictures, so a file no
-// journal names is never removed.
+// journal names is never removed. A lock beside each journal keeps another
+// client's start-up away from a deletion that is still running.
 class ArchiveRelease
 {
 public:
@@ -34,6 +39,7 @@ public:
 
 private:
     const TDM &m_dm;
+    std::unique_ptr<QLockFile> m_lock;
     QString m_journal;
     QStringList m_files;
 };
