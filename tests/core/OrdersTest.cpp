@@ -273,11 +273,25 @@ TEST_F(OrdersFixture, StalePackagesAreCleared)
     const int confirmed = readyOrder();
     const int sent = readyOrder();
     orders.ConfirmOrder(confirmed);
+    // Texts that span lines and need escaping do not hide the package's form.
+    set(id, "Pozn", QStringLiteral("první řádek\r\ndruhý & <třetí>\nčtvrtý"));
+    archiv.SetDescription(Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z"),
+                                      {{"z", id}}).toInt(),
+                          QStringLiteral("popis\r\n\"na dvou\" řádcích ∞"));
     // Packages whose order went back before the status was stored, as a kill leaves them.
     for (int order : {id, sent})
         orders.ConfirmOrder(order);
     set(id, "Status", 0);
     set(sent, "Status", 2);
+    // The transfer gives a package the server's number.
+    {
+        QFile xml(package(sent) + QStringLiteral("/order.xml"));
+        ASSERT_TRUE(xml.open(QIODevice::ReadWrite));
+        QByteArray text = xml.readAll();
+        text.replace("<order source=", "<order id=\"4711\" source=");
+        xml.resize(0);
+        xml.write(text);
+    }
     Pictures::writeText(dm->TransferPath + QStringLiteral(".%1.part/o1.jpg").arg(id), "half");
     Pictures::writeText(dm->TransferPath + QStringLiteral(".%1.deleted/o1.jpg").arg(confirmed), "half");
     Pictures::writeText(dm->TransferPath + QStringLiteral("9999/keep.txt"), "not ours");
