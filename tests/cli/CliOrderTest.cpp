@@ -643,7 +643,8 @@ TEST_F(CliOrder, PackagesThatCannotBeRemovedAreReportedAndClearedLater)
             QStringList args;
             int status; // after the command; -1: deleted
         };
-        const Case cases[] = {{cmd("order", "unconfirm", ids[0]), 0}, {cmd("order", "delete", ids[1], "--yes"), -1}};
+        const Case cases[] = {{cmd("order", "unconfirm", ids[0]), 0},
+                              {cmd("order", "delete", ids[1], "--yes"), -1}};
         for (const Case &c : cases) {
             SCOPED_TRACE(u8(c.args.join(' ')));
             const int id = c.args.at(2).toInt();
@@ -659,7 +660,8 @@ TEST_F(CliOrder, PackagesThatCannotBeRemovedAreReportedAndClearedLater)
     }
     // Once the folder can be changed again, the next start clears both packages.
     ok(cmd("order", "list"));
-    EXPECT_EQ(QDir(transfer).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(transfer).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Deletions of a confirmed order and returns to in-progress killed at the moments
@@ -688,7 +690,8 @@ TEST_F(CliOrder, KilledDeletionOrReturnIsFinishedByTheNextStart)
     Pictures::writeText(transfer + QStringLiteral("moje/keep.txt"), "user's folder");
     Pictures::writeText(archive + QStringLiteral("dovolena.jpg"), "user's picture");
     Pictures::writeText(archive + QStringLiteral("999999.jpg"), "user's picture");
-    const QStringList usersFiles = {transfer + QStringLiteral("moje/keep.txt"), archive + QStringLiteral("dovolena.jpg"),
+    const QStringList usersFiles = {transfer + QStringLiteral("moje/keep.txt"),
+                                    archive + QStringLiteral("dovolena.jpg"),
                                     archive + QStringLiteral("999999.jpg")};
 
     auto confirmedOrder = [&] {
@@ -754,10 +757,12 @@ TEST_F(CliOrder, KilledDeletionOrReturnIsFinishedByTheNextStart)
         ok(cmd("order", "list"));
 
         EXPECT_FALSE(QFileInfo(link).isSymLink());
-        EXPECT_EQ(QDir(transfer).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(transfer).entryList({QStringLiteral(".*")},
+                                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());
-        EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden),
-                  QStringList());
+        EXPECT_EQ(
+            QDir(home.path()).entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
         for (int order : ids) {
             const QVariant status = orderValue(home, "Status", order);
             const QString package = transfer + QString::number(order) + QLatin1Char('/');
@@ -767,18 +772,22 @@ TEST_F(CliOrder, KilledDeletionOrReturnIsFinishedByTheNextStart)
             }
             EXPECT_TRUE(QFile::exists(package + QStringLiteral("order.xml"))) << order;
             const QString items =
-                userValue(home, QStringLiteral("select group_concat(SouborID) from soubor where ZakazkaID=?"), {order})
+                userValue(home, QStringLiteral("select group_concat(SouborID) from soubor where ZakazkaID=?"),
+                          {order})
                     .toString();
             for (const QString &item : items.split(QLatin1Char(',')))
-                EXPECT_EQ(QFileInfo(package + QStringLiteral("o%1.jpg").arg(item)).size(), jpeg.size()) << u8(item);
+                EXPECT_EQ(QFileInfo(package + QStringLiteral("o%1.jpg").arg(item)).size(), jpeg.size())
+                    << u8(item);
         }
         // The archive holds exactly the files of its rows, besides the user's own.
-        QStringList rowFiles = userValue(home, QStringLiteral("select group_concat(ArchivID || Pripona, '/') from archiv"))
-                                   .toString()
-                                   .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QStringList rowFiles =
+            userValue(home, QStringLiteral("select group_concat(ArchivID || Pripona, '/') from archiv"))
+                .toString()
+                .split(QLatin1Char('/'), Qt::SkipEmptyParts);
         rowFiles << QStringLiteral("999999.jpg") << QStringLiteral("dovolena.jpg");
         rowFiles.sort();
-        EXPECT_EQ(QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), rowFiles);
+        EXPECT_EQ(QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  rowFiles);
         EXPECT_TRUE(QFile::exists(sentinel));
         for (const QString &file : usersFiles)
             EXPECT_TRUE(QFile::exists(file)) << u8(file);

@@ -1,8 +1,8 @@
+#include "Orders.h"
 #include "ArchiveRelease.h"
 #include "DM.h"
-#include "Orders.h"
-#include "PixlaneError.h"
 #include "Pictures.h"
+#include "PixlaneError.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
 #include "TArchiv.h"
@@ -275,8 +275,10 @@ TEST_F(OrdersFixture, StalePackagesAreCleared)
     orders.ConfirmOrder(confirmed);
     // Texts that span lines and need escaping do not hide the package's form.
     set(id, "Pozn", QStringLiteral("první řádek\r\ndruhý & <třetí>\nčtvrtý"));
-    archiv.SetDescription(Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z"),
-                                      {{"z", id}}).toInt(),
+    archiv.SetDescription(Sql::scalar(dm->userDb(),
+                                      QStringLiteral("select ArchivID from soubor where ZakazkaID=:z"),
+                                      {{"z", id}})
+                              .toInt(),
                           QStringLiteral("popis\r\n\"na dvou\" řádcích ∞"));
     // Packages whose order went back before the status was stored, as a kill leaves them.
     for (int order : {id, sent})
@@ -314,8 +316,8 @@ TEST_F(OrdersFixture, StalePackagesAreCleared)
 // and is named in one warning per start.
 TEST_F(OrdersFixture, StartUpLeavesFoldersItDidNotMakeAndSaysSoOnce)
 {
-    const int plain = readyOrder();   // its place holds a user's folder without order.xml
-    const int touched = readyOrder(); // a real package into which the user put a file
+    const int plain = readyOrder();      // its place holds a user's folder without order.xml
+    const int touched = readyOrder();    // a real package into which the user put a file
     const int foreignXml = readyOrder(); // a package of another order moved into its place
     const int other = readyOrder();
     for (int order : {touched, other})
@@ -325,8 +327,10 @@ TEST_F(OrdersFixture, StartUpLeavesFoldersItDidNotMakeAndSaysSoOnce)
     Pictures::writeText(package(touched) + QStringLiteral("/moje.txt"), "user's note");
     // Another order's package is not this order's, however well formed.
     QDir().mkpath(package(foreignXml));
-    QFile::copy(package(other) + QStringLiteral("/order.xml"), package(foreignXml) + QStringLiteral("/order.xml"));
-    Sql::run(dm->userDb(), QStringLiteral("update zakazka set DatumZalozeni='2002-03-05 09:07:05' where ZakazkaID=:z"),
+    QFile::copy(package(other) + QStringLiteral("/order.xml"),
+                package(foreignXml) + QStringLiteral("/order.xml"));
+    Sql::run(dm->userDb(),
+             QStringLiteral("update zakazka set DatumZalozeni='2002-03-05 09:07:05' where ZakazkaID=:z"),
              {{"z", foreignXml}});
     ui.clear();
 
@@ -416,7 +420,8 @@ TEST_F(OrdersFixture, PackagesOfDeletedOrdersGoWhenProvablyOwn)
     EXPECT_FALSE(QFileInfo::exists(package(own)));
     EXPECT_TRUE(QFileInfo::exists(package(touched) + QStringLiteral("/moje.txt")));
     ASSERT_EQ(ui.texts(QStringLiteral("warning")).size(), 1);
-    EXPECT_TRUE(ui.texts(QStringLiteral("warning")).first().contains(QDir::toNativeSeparators(package(touched))));
+    EXPECT_TRUE(
+        ui.texts(QStringLiteral("warning")).first().contains(QDir::toNativeSeparators(package(touched))));
 }
 
 // A folder in a confirmed order's place that is not its package is the user's:
@@ -436,7 +441,8 @@ TEST_F(OrdersFixture, ReturnDeleteAndConfirmLeaveAFolderTheyDidNotWrite)
     EXPECT_EQ(get(returned, "Status").toInt(), 0);
     EXPECT_TRUE(QFileInfo::exists(package(returned) + QStringLiteral("/moje.txt")));
     ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(ui.texts(QStringLiteral("error")).first().contains(QDir::toNativeSeparators(package(returned))));
+    EXPECT_TRUE(
+        ui.texts(QStringLiteral("error")).first().contains(QDir::toNativeSeparators(package(returned))));
 
     ui.clear();
     EXPECT_TRUE(orders.DeleteOrder(deleted));
@@ -469,7 +475,8 @@ TEST_F(OrdersFixture, ArchiveFilesOfAnInterruptedDeletionGoByTheJournalOnly)
     const int second = addPicture(order, QStringLiteral("druhy.jpg"));
     ASSERT_GT(second, 0);
     QList<int> pictures;
-    QSqlQuery q = Sql::run(dm->userDb(), QStringLiteral("select ArchivID from soubor where ZakazkaID=:z order by Poradi"),
+    QSqlQuery q = Sql::run(dm->userDb(),
+                           QStringLiteral("select ArchivID from soubor where ZakazkaID=:z order by Poradi"),
                            {{"z", order}});
     while (q.next())
         pictures << q.value(0).toInt();
@@ -480,7 +487,8 @@ TEST_F(OrdersFixture, ArchiveFilesOfAnInterruptedDeletionGoByTheJournalOnly)
     const QString users = dm->ArchivePath + QStringLiteral("777.jpg");
     Pictures::writeText(users, "user's picture");
     auto journals = [&] {
-        return QDir(dm->homeFolder()).entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden);
+        return QDir(dm->homeFolder())
+            .entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden);
     };
 
     {

@@ -247,7 +247,8 @@ int ShellCopyFiles(const QString &source, const QString &target, bool filesOnly,
     return result;
 }
 
-namespace {
+namespace
+{
 
 // A trailing separator would make the system resolve a link to its target folder.
 fs::path withoutTrailingSeparator(const QString &path)
@@ -352,8 +353,8 @@ bool RemoveTreeNoFollow(const QString &path, QString *error)
     fs::path failedAt;
     const std::error_code ec = removeTree(withoutTrailingSeparator(path), &failedAt);
     if (ec && error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(QString::fromStdString(failedAt.string())),
-                                              FileErrorReason(ec));
+        *error = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(QString::fromStdString(failedAt.string())), FileErrorReason(ec));
     return !ec;
 }
 
@@ -366,7 +367,8 @@ bool RemoveFileNoFollow(const QString &path, QString *error)
         return true;
     if (!ec && fs::is_directory(st) && !isLinkLike(p, st)) {
         if (error)
-            *error = QStringLiteral("%1: na místě souboru je složka, program ji nesmaže").arg(QDir::toNativeSeparators(path));
+            *error = QStringLiteral("%1: na místě souboru je složka, program ji nesmaže")
+                         .arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (!ec)

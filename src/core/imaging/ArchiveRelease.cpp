@@ -15,7 +15,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 const QString journalPrefix = QStringLiteral(".pixlane-release-");
 
@@ -29,8 +30,9 @@ int archiveIdOf(const QString &path)
 
 bool rowExists(const TDM &dm, int id)
 {
-    return Sql::scalar(dm.userDb(), QStringLiteral("select count(*) from archiv where ArchivID=:A"), {{"A", id}}).toInt()
-           != 0;
+    return Sql::scalar(dm.userDb(), QStringLiteral("select count(*) from archiv where ArchivID=:A"),
+                       {{"A", id}})
+               .toInt() != 0;
 }
 
 // Removes the noted files whose rows are gone; false when some could not go.
@@ -78,7 +80,8 @@ void ArchiveRelease::note(const QStringList &files)
         return;
     // Written under a name the start-up ignores and given its journal name only
     // once the lock is held, so no other start ever sees it unlocked.
-    QTemporaryFile journal(withTrailingSeparator(m_dm.homeFolder()) + journalPrefix + QStringLiteral("XXXXXX.new"));
+    QTemporaryFile journal(withTrailingSeparator(m_dm.homeFolder()) + journalPrefix +
+                           QStringLiteral("XXXXXX.new"));
     journal.setAutoRemove(false);
     QByteArray text;
     for (const QString &file : files)

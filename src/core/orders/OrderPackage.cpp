@@ -95,19 +95,19 @@ bool OrderPackage::IsOwnPackage(const TDM &dm, const QString &folderPath, int or
 
     // Exactly the lines Write produces; escaped values hold no "<", so a line of
     // the form cannot hide inside a value. The transfer may add the server's id.
-    static const QRegularExpression form(
-        QStringLiteral("\\A<\\?xml version=\"1\\.0\" encoding=\"windows-1250\"\\?>\r\n"
-                       "<!DOCTYPE order SYSTEM \"order\\.dtd\">\r\n"
-                       "<order (?:id=\"[^\"\r\n]*\" )?source=\"[^\r\n]*\" created=\"([^\"\r\n]*)\" "
-                       "type=\"([^\"\r\n]*)\" special=\"-?\\d+\">\r\n"
-                       "  <customer>\r\n    <name>[^<]*</name>\r\n    <email>[^<]*</email>\r\n"
-                       "    <sms>[^<]*</sms>\r\n  </customer>\r\n  <center>[^<\r\n]*</center>\r\n"
-                       "  <notice>[^<]*</notice>\r\n  <items>\r\n"
-                       "((?:    <item id=\"o\\d+[^\"<>\r\n/\\\\]*\">\r\n      <file_name>[^<]*</file_name>\r\n"
-                       "      <quantity>-?\\d+</quantity>\r\n"
-                       "      <service surface=\"\\w*\" format=\"\\w*\" hobby=\"\\w*\">-?\\d+</service>\r\n"
-                       "      <size>-?\\d+</size>\r\n      <description>[^<]*</description>\r\n    </item>\r\n)*)"
-                       "  </items>\r\n</order>\r\n\\z"));
+    static const QRegularExpression form(QStringLiteral(
+        "\\A<\\?xml version=\"1\\.0\" encoding=\"windows-1250\"\\?>\r\n"
+        "<!DOCTYPE order SYSTEM \"order\\.dtd\">\r\n"
+        "<order (?:id=\"[^\"\r\n]*\" )?source=\"[^\r\n]*\" created=\"([^\"\r\n]*)\" "
+        "type=\"([^\"\r\n]*)\" special=\"-?\\d+\">\r\n"
+        "  <customer>\r\n    <name>[^<]*</name>\r\n    <email>[^<]*</email>\r\n"
+        "    <sms>[^<]*</sms>\r\n  </customer>\r\n  <center>[^<\r\n]*</center>\r\n"
+        "  <notice>[^<]*</notice>\r\n  <items>\r\n"
+        "((?:    <item id=\"o\\d+[^\"<>\r\n/\\\\]*\">\r\n      <file_name>[^<]*</file_name>\r\n"
+        "      <quantity>-?\\d+</quantity>\r\n"
+        "      <service surface=\"\\w*\" format=\"\\w*\" hobby=\"\\w*\">-?\\d+</service>\r\n"
+        "      <size>-?\\d+</size>\r\n      <description>[^<]*</description>\r\n    </item>\r\n)*)"
+        "  </items>\r\n</order>\r\n\\z"));
     const QRegularExpressionMatch whole = form.match(xml);
     if (!whole.hasMatch())
         return false;
@@ -131,20 +131,22 @@ bool OrderPackage::IsOwnPackage(const TDM &dm, const QString &folderPath, int or
             return false;
     }
 
-    QSqlQuery order = Sql::run(dm.userDb(), QStringLiteral("select DatumZalozeni, Typ from zakazka where zakazkaID=:Z"),
-                               {{"Z", orderId}});
+    QSqlQuery order =
+        Sql::run(dm.userDb(), QStringLiteral("select DatumZalozeni, Typ from zakazka where zakazkaID=:Z"),
+                 {{"Z", orderId}});
     if (order.next())
-        return !whole.captured(1).isEmpty() && whole.captured(1) == createdText(Sql::toText(order.value(0)))
-               && whole.captured(2) == typeName(Sql::toInt(order.value(1)));
+        return !whole.captured(1).isEmpty() &&
+               whole.captured(1) == createdText(Sql::toText(order.value(0))) &&
+               whole.captured(2) == typeName(Sql::toInt(order.value(1)));
     order.finish();
     if (orderId <= 0 || orderId > highestIssued(dm, "zakazka"))
         return false;
     const qint64 highestItem = highestIssued(dm, "soubor");
     for (qint64 item : itemNumbers) {
-        if (item <= 0 || item > highestItem
-            || Sql::scalar(dm.userDb(), QStringLiteral("select count(*) from soubor where SouborID=:S"), {{"S", item}})
-                       .toInt()
-                   != 0)
+        if (item <= 0 || item > highestItem ||
+            Sql::scalar(dm.userDb(), QStringLiteral("select count(*) from soubor where SouborID=:S"),
+                        {{"S", item}})
+                    .toInt() != 0)
             return false;
     }
     return true;
@@ -309,13 +311,16 @@ void OrderPackage::Write(int orderId)
     // A package left over from before is replaced by the complete new one; a
     // folder of that name the client did not write is never removed.
     switch (RemovePackage(m_dm, orderId, &problem)) {
-    case Removal::Removed: break;
+    case Removal::Removed:
+        break;
     case Removal::NotOwn:
         fail(QStringLiteral("Složka %1 nebyla vytvořena programem, proto do ní nelze zapsat balíček zakázky. "
                             "Přesuňte ji jinam.")
                  .arg(problem));
         break;
-    case Removal::Failed: fail(QStringLiteral("Nelze smazat složku %1").arg(problem)); break;
+    case Removal::Failed:
+        fail(QStringLiteral("Nelze smazat složku %1").arg(problem));
+        break;
     }
     if (!QDir().rename(workDir, finalDir))
         fail(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(finalDir)));

@@ -165,19 +165,22 @@ void Orders::UnconfirmOrder(int orderId)
     if (removePackage(orderId, &problem))
         return;
     m_removalFailed = true;
-    m_dm.ui().error(QStringLiteral("Zakázka %1 byla vrácena mezi rozpracované, ale její složku se nepodařilo smazat:\n%2")
-                        .arg(orderId)
-                        .arg(problem));
+    m_dm.ui().error(
+        QStringLiteral("Zakázka %1 byla vrácena mezi rozpracované, ale její složku se nepodařilo smazat:\n%2")
+            .arg(orderId)
+            .arg(problem));
 }
 
 bool Orders::removePackage(int orderId, QString *problem)
 {
     switch (OrderPackage::RemovePackage(m_dm, orderId, problem)) {
-    case OrderPackage::Removal::Removed: return true;
+    case OrderPackage::Removal::Removed:
+        return true;
     case OrderPackage::Removal::NotOwn:
         *problem = QStringLiteral("%1: složku nevytvořil tento program, proto zůstala").arg(*problem);
         return false;
-    case OrderPackage::Removal::Failed: return false;
+    case OrderPackage::Removal::Failed:
+        return false;
     }
     return false;
 }
@@ -217,9 +220,10 @@ bool Orders::DeleteOrder(int orderId)
         failures << problem;
     if (!failures.isEmpty()) {
         m_removalFailed = true;
-        m_dm.ui().error(QStringLiteral("Zakázka %1 byla smazána, ale tyto soubory nebo složky se nepodařilo smazat:\n%2")
-                            .arg(orderId)
-                            .arg(failures.join(QLatin1Char('\n'))));
+        m_dm.ui().error(
+            QStringLiteral("Zakázka %1 byla smazána, ale tyto soubory nebo složky se nepodařilo smazat:\n%2")
+                .arg(orderId)
+                .arg(failures.join(QLatin1Char('\n'))));
     }
     return true;
 }
@@ -330,10 +334,11 @@ void Orders::RemoveStalePackages()
     QStringList foreign;
     const QDir transfer(m_dm.TransferPath);
     const QFileInfoList entries =
-        transfer.exists() ? transfer.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                          : QFileInfoList();
-    const int highest =
-        Sql::toInt(Sql::scalar(m_dm.userDb(), QStringLiteral("select seq from sqlite_sequence where lower(name)='zakazka'")));
+        transfer.exists()
+            ? transfer.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            : QFileInfoList();
+    const int highest = Sql::toInt(Sql::scalar(
+        m_dm.userDb(), QStringLiteral("select seq from sqlite_sequence where lower(name)='zakazka'")));
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const bool link = entry.isSymLink() || entry.isJunction();
@@ -356,16 +361,22 @@ void Orders::RemoveStalePackages()
         if ((status.isValid() && Sql::toInt(status) == Confirmed) || (!status.isValid() && id > highest))
             continue;
         switch (OrderPackage::RemovePackage(m_dm, id, &problem)) {
-        case OrderPackage::Removal::Removed: break;
-        case OrderPackage::Removal::NotOwn: foreign << problem; break;
-        case OrderPackage::Removal::Failed: failures << problem; break;
+        case OrderPackage::Removal::Removed:
+            break;
+        case OrderPackage::Removal::NotOwn:
+            foreign << problem;
+            break;
+        case OrderPackage::Removal::Failed:
+            failures << problem;
+            break;
         }
     }
     // One message for the whole start, however many folders there are.
     QStringList parts;
     if (!foreign.isEmpty())
-        parts << QStringLiteral("Ve složce pro přenos jsou složky, které nevytvořil tento program, a proto zůstaly "
-                                "beze změny:\n%1")
+        parts << QStringLiteral(
+                     "Ve složce pro přenos jsou složky, které nevytvořil tento program, a proto zůstaly "
+                     "beze změny:\n%1")
                      .arg(foreign.join(QLatin1Char('\n')));
     if (!failures.isEmpty())
         parts << QStringLiteral("Zbytky po přerušené práci programu se nepodařilo smazat:\n%1")
