@@ -324,7 +324,8 @@ int cliOrderUnconfirm(CliContext &ctx, const QStringList &args)
 {
     const int id = parseOrderId(args.at(0));
     ctx.orders().UnconfirmOrder(id);
-    return CliExit::Ok;
+    // The order is back in progress, but a folder that stayed was reported as an error.
+    return ctx.orders().lastRemovalFailed() ? CliExit::Error : CliExit::Ok;
 }
 
 int cliOrderDelete(CliContext &ctx, const QStringList &args)
@@ -334,7 +335,7 @@ int cliOrderDelete(CliContext &ctx, const QStringList &args)
         cliErr(QStringLiteral("Zakázka nebyla smazána (smazání potvrďte volbou --yes)."));
         return CliExit::Error;
     }
-    return CliExit::Ok;
+    return ctx.orders().lastRemovalFailed() ? CliExit::Error : CliExit::Ok;
 }
 
 int cliOrderPrice(CliContext &ctx, const QStringList &args)

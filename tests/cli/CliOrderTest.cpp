@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -588,6 +590,210 @@ TEST_F(CliOrder, KilledConfirmationLeavesNoHalfPackage)
     RecordProperty("confirmed", confirmed);
     RecordProperty("finishedBeforeKill", finishedBeforeKill);
     RecordProperty("leftBehind", leftBehind);
+}
+
+// ---------------------------------------------------------------------------
+// Removals: what a deletion or a return leaves when it cannot finish, and what the
+// next start makes of it.
+
+// A folder the client may not change for the length of a test: a mode without
+// write rights, or for root (whom modes do not stop) the immutable attribute.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        if (::geteuid() == 0) {
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+            m_ok = m_immutable;
+        } else {
+            m_ok = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        else if (m_ok)
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+    bool m_immutable = false;
+};
+
+TEST_F(CliOrder, PackagesThatCannotBeRemovedAreReportedAndClearedLater)
+{
+    const QString pic = picture("ro.jpg");
+    QList<int> ids;
+    for (int i = 0; i < 2; ++i) {
+        const int id = newOrder();
+        ok(cmd("order", "set", id, "--customer", "Jan", "--email", "jan@example.cz"));
+        ok(cmd("order", "add", id, pic));
+        ok(cmd("order", "confirm", id));
+        ids << id;
+    }
+    const QString transfer = home.file(QStringLiteral("TRANSFER"));
+    {
+        ReadOnlyFolder readOnly(transfer);
+        if (!readOnly.ok())
+            GTEST_SKIP() << "the transfer folder cannot be made read-only here (no chattr for root)";
+        struct Case {
+            QStringList args;
+            int status; // after the command; -1: deleted
+        };
+        const Case cases[] = {{cmd("order", "unconfirm", ids[0]), 0},
+                              {cmd("order", "delete", ids[1], "--yes"), -1}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(u8(c.args.join(' ')));
+            const int id = c.args.at(2).toInt();
+            const ProcessResult r = cli(c.args);
+            // The database change stands, but the user is told, naming the folder.
+            EXPECT_EQ(r.exitCode, ExitError) << u8(r.err);
+            EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(transfer + QStringLiteral("/%1").arg(id))))
+                << u8(r.err);
+            EXPECT_TRUE(QFile::exists(transfer + QStringLiteral("/%1/order.xml").arg(id)));
+            const QVariant status = orderValue(home, "Status", id);
+            EXPECT_EQ(status.isValid() ? status.toInt() : -1, c.status);
+        }
+    }
+    // Once the folder can be changed again, the next start clears both packages.
+    ok(cmd("order", "list"));
+    EXPECT_EQ(QDir(transfer).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// Deletions of a confirmed order and returns to in-progress killed at the moments
+// where files and rows part (named points in the client), and at a few plain delays.
+// Whatever the moment, the next start leaves a consistent home: every archive row
+// has its file and no file is without its row, a confirmed order has its complete
+// package and no other order has one, no hidden leftovers remain, and nothing the
+// client did not write is touched, inside the home or outside it.
+TEST_F(CliOrder, KilledDeletionOrReturnIsFinishedByTheNextStart)
+{
+    constexpr int PictureCount = 12;
+    const QByteArray jpeg = noisyJpeg(600, 400);
+    QStringList sources;
+    for (int i = 0; i < PictureCount; ++i) {
+        sources << home.file(QStringLiteral("in/k%1.jpg").arg(i));
+        Pictures::writeText(sources.last(), jpeg);
+    }
+    const QString transfer = home.file(QStringLiteral("TRANSFER/"));
+    const QString archive = home.file(QStringLiteral("ARCHIVE/"));
+    // What is not the client's: a folder outside the home, reached through a link
+    // left in a hidden place, a user's folder among the packages, user's pictures
+    // in the archive folder (one named like an archive file).
+    QTemporaryDir outside;
+    const QString sentinel = outside.filePath(QStringLiteral("keep.txt"));
+    Pictures::writeText(sentinel, "outside");
+    Pictures::writeText(transfer + QStringLiteral("moje/keep.txt"), "user's folder");
+    Pictures::writeText(archive + QStringLiteral("dovolena.jpg"), "user's picture");
+    Pictures::writeText(archive + QStringLiteral("999999.jpg"), "user's picture");
+    const QStringList usersFiles = {transfer + QStringLiteral("moje/keep.txt"),
+                                    archive + QStringLiteral("dovolena.jpg"),
+                                    archive + QStringLiteral("999999.jpg")};
+
+    auto confirmedOrder = [&] {
+        const int id = newOrder();
+        ok(cmd("order", "set", id, "--customer", "Jan", "--email", "jan@example.cz"));
+        ok(cmd("order", "add", id) + sources);
+        ok(cmd("order", "confirm", id));
+        return id;
+    };
+
+    struct Run {
+        const char *command; // "delete" or "unconfirm"
+        const char *killAt;  // a named point, or nullptr for a delay
+        int delay;
+        int statusAfterKill; // the order's status once killed at the point; -1 deleted, -2 not known
+    };
+    const Run runs[] = {
+        {"delete", "delete-before-commit", 0, Orders::Confirmed},
+        {"delete", "delete-committed", 0, -1},
+        {"delete", "release-half-files", 0, -1},
+        {"delete", "package-moved-aside", 0, -1},
+        {"unconfirm", "unconfirm-committed", 0, Orders::InProgress},
+        {"unconfirm", "package-moved-aside", 0, Orders::InProgress},
+        {"delete", nullptr, 30, -2},
+        {"delete", nullptr, 60, -2},
+        {"delete", nullptr, 120, -2},
+        {"unconfirm", nullptr, 30, -2},
+        {"unconfirm", nullptr, 60, -2},
+    };
+    QList<int> ids;
+    for (const Run &run : runs) {
+        SCOPED_TRACE(QStringLiteral("%1 killed at %2 %3 ms")
+                         .arg(QLatin1String(run.command), QLatin1String(run.killAt ? run.killAt : "-"))
+                         .arg(run.delay)
+                         .toStdString());
+        const int id = confirmedOrder();
+        ids << id;
+        const QString link = transfer + QStringLiteral(".%1.part").arg(id + 1000);
+        ASSERT_TRUE(QFile::link(outside.path(), link));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PIXLANE_HOME"), home.path());
+        if (run.killAt)
+            env.insert(QStringLiteral("PIXLANE_TEST_KILL_AT"), QString::fromLatin1(run.killAt));
+        p.setProcessEnvironment(env);
+        QStringList args = cmd("order", run.command, id);
+        if (QLatin1String(run.command) == QLatin1String("delete"))
+            args << QStringLiteral("--yes");
+        p.start(QStringLiteral(PIXLANE_CLI_PROGRAM), args);
+        ASSERT_TRUE(p.waitForStarted());
+        if (run.killAt) {
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << "the point was never reached";
+            const QVariant status = orderValue(home, "Status", id);
+            EXPECT_EQ(status.isValid() ? status.toInt() : -1, run.statusAfterKill);
+        } else if (!p.waitForFinished(run.delay)) {
+            p.kill();
+            ASSERT_TRUE(p.waitForFinished());
+        }
+
+        // The next start.
+        ok(cmd("order", "list"));
+
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(transfer).entryList({QStringLiteral(".*")},
+                                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(
+            QDir(home.path()).entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        for (int order : ids) {
+            const QVariant status = orderValue(home, "Status", order);
+            const QString package = transfer + QString::number(order) + QLatin1Char('/');
+            if (!status.isValid() || status.toInt() != Orders::Confirmed) {
+                EXPECT_FALSE(QFileInfo::exists(package)) << order;
+                continue;
+            }
+            EXPECT_TRUE(QFile::exists(package + QStringLiteral("order.xml"))) << order;
+            const QString items =
+                userValue(home, QStringLiteral("select group_concat(SouborID) from soubor where ZakazkaID=?"),
+                          {order})
+                    .toString();
+            for (const QString &item : items.split(QLatin1Char(',')))
+                EXPECT_EQ(QFileInfo(package + QStringLiteral("o%1.jpg").arg(item)).size(), jpeg.size())
+                    << u8(item);
+        }
+        // The archive holds exactly the files of its rows, besides the user's own.
+        QStringList rowFiles =
+            userValue(home, QStringLiteral("select group_concat(ArchivID || Pripona, '/') from archiv"))
+                .toString()
+                .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        rowFiles << QStringLiteral("999999.jpg") << QStringLiteral("dovolena.jpg");
+        rowFiles.sort();
+        EXPECT_EQ(QDir(archive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  rowFiles);
+        EXPECT_TRUE(QFile::exists(sentinel));
+        for (const QString &file : usersFiles)
+            EXPECT_TRUE(QFile::exists(file)) << u8(file);
+    }
 }
 
 } // namespace

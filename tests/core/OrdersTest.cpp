@@ -1,18 +1,23 @@
-#include "DM.h"
 #include "Orders.h"
-#include "PixlaneError.h"
+#include "ArchiveRelease.h"
+#include "DM.h"
 #include "Pictures.h"
+#include "PixlaneError.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
 #include "TArchiv.h"
 #include "TestHome.h"
+#include "Utils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -266,15 +271,248 @@ TEST_F(OrdersFixture, StalePackagesAreCleared)
 {
     const int id = readyOrder();
     const int confirmed = readyOrder();
+    const int sent = readyOrder();
     orders.ConfirmOrder(confirmed);
-    Pictures::writeText(package(id) + QStringLiteral("/order.xml"), "old");
+    // Texts that span lines and need escaping do not hide the package's form.
+    set(id, "Pozn", QStringLiteral("první řádek\r\ndruhý & <třetí>\nčtvrtý"));
+    archiv.SetDescription(Sql::scalar(dm->userDb(),
+                                      QStringLiteral("select ArchivID from soubor where ZakazkaID=:z"),
+                                      {{"z", id}})
+                              .toInt(),
+                          QStringLiteral("popis\r\n\"na dvou\" řádcích ∞"));
+    // Packages whose order went back before the status was stored, as a kill leaves them.
+    for (int order : {id, sent})
+        orders.ConfirmOrder(order);
+    set(id, "Status", 0);
+    set(sent, "Status", 2);
+    // The transfer gives a package the server's number.
+    {
+        QFile xml(package(sent) + QStringLiteral("/order.xml"));
+        ASSERT_TRUE(xml.open(QIODevice::ReadWrite));
+        QByteArray text = xml.readAll();
+        text.replace("<order source=", "<order id=\"4711\" source=");
+        xml.resize(0);
+        xml.write(text);
+    }
     Pictures::writeText(dm->TransferPath + QStringLiteral(".%1.part/o1.jpg").arg(id), "half");
+    Pictures::writeText(dm->TransferPath + QStringLiteral(".%1.deleted/o1.jpg").arg(confirmed), "half");
     Pictures::writeText(dm->TransferPath + QStringLiteral("9999/keep.txt"), "not ours");
+    Pictures::writeText(dm->TransferPath + QStringLiteral(".hidden/keep.txt"), "not ours");
+    ui.clear();
     orders.RemoveStalePackages();
     EXPECT_FALSE(QFileInfo::exists(package(id)));
+    EXPECT_FALSE(QFileInfo::exists(package(sent)));
     EXPECT_FALSE(QFileInfo::exists(dm->TransferPath + QStringLiteral(".%1.part").arg(id)));
+    EXPECT_FALSE(QFileInfo::exists(dm->TransferPath + QStringLiteral(".%1.deleted").arg(confirmed)));
     EXPECT_TRUE(QFileInfo::exists(package(confirmed) + QStringLiteral("/order.xml")));
+    // A number no order ever had is nobody's package place: left without a word.
     EXPECT_TRUE(QFileInfo::exists(dm->TransferPath + QStringLiteral("9999/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dm->TransferPath + QStringLiteral(".hidden/keep.txt")));
+    EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+// The transfer folder is a setting: it may point at a folder with the user's own
+// numbered folders. Only a package the client provably wrote goes; the rest stays
+// and is named in one warning per start.
+TEST_F(OrdersFixture, StartUpLeavesFoldersItDidNotMakeAndSaysSoOnce)
+{
+    const int plain = readyOrder();      // its place holds a user's folder without order.xml
+    const int touched = readyOrder();    // a real package into which the user put a file
+    const int foreignXml = readyOrder(); // a package of another order moved into its place
+    const int other = readyOrder();
+    for (int order : {touched, other})
+        orders.ConfirmOrder(order);
+    set(touched, "Status", 0);
+    Pictures::writeText(package(plain) + QStringLiteral("/dovolena.jpg"), "user's picture");
+    Pictures::writeText(package(touched) + QStringLiteral("/moje.txt"), "user's note");
+    // Another order's package is not this order's, however well formed.
+    QDir().mkpath(package(foreignXml));
+    QFile::copy(package(other) + QStringLiteral("/order.xml"),
+                package(foreignXml) + QStringLiteral("/order.xml"));
+    Sql::run(dm->userDb(),
+             QStringLiteral("update zakazka set DatumZalozeni='2002-03-05 09:07:05' where ZakazkaID=:z"),
+             {{"z", foreignXml}});
+    ui.clear();
+
+    orders.RemoveStalePackages();
+    EXPECT_TRUE(QFileInfo::exists(package(plain) + QStringLiteral("/dovolena.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(package(touched) + QStringLiteral("/moje.txt")));
+    EXPECT_TRUE(QFileInfo::exists(package(touched) + QStringLiteral("/order.xml")));
+    EXPECT_TRUE(QFileInfo::exists(package(foreignXml) + QStringLiteral("/order.xml")));
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(ui.shown.first().kind, QStringLiteral("warning"));
+    for (int order : {plain, touched, foreignXml})
+        EXPECT_TRUE(ui.shown.first().text.contains(QDir::toNativeSeparators(package(order)))) << order;
+}
+
+// A link where the client keeps its own folders goes as a link; what it leads to
+// is never touched: at start, on return to in-progress and on deletion.
+TEST_F(OrdersFixture, LinksInThePackagesPlacesGoAsLinks)
+{
+    QTemporaryDir outside;
+    const QString sentinel = outside.filePath(QStringLiteral("keep.txt"));
+    Pictures::writeText(sentinel, "the user's");
+    ui.defaultAnswer = Interaction::Answer::Yes;
+    auto replaceByLink = [&](const QString &place) {
+        RemoveTreeNoFollow(place);
+        return QFile::link(outside.path(), place);
+    };
+    struct Case {
+        const char *what;
+        std::function<QString()> arrange; // returns the link's place
+        std::function<void(const QString &)> act;
+    };
+    const Case cases[] = {
+        {"hidden work folder at start",
+         [&] {
+             const QString place = dm->TransferPath + QStringLiteral(".7.part");
+             EXPECT_TRUE(QFile::link(outside.path(), place));
+             return place;
+         },
+         [&](const QString &) { orders.RemoveStalePackages(); }},
+        {"package place of an order in progress at start",
+         [&] {
+             const int id = readyOrder();
+             EXPECT_TRUE(QFile::link(outside.path(), package(id)));
+             return package(id);
+         },
+         [&](const QString &) { orders.RemoveStalePackages(); }},
+        {"return to in-progress",
+         [&] {
+             const int id = readyOrder();
+             orders.ConfirmOrder(id);
+             EXPECT_TRUE(replaceByLink(package(id)));
+             return package(id);
+         },
+         [&](const QString &place) { orders.UnconfirmOrder(QFileInfo(place).fileName().toInt()); }},
+        {"deletion",
+         [&] {
+             const int id = readyOrder();
+             orders.ConfirmOrder(id);
+             EXPECT_TRUE(replaceByLink(package(id)));
+             return package(id);
+         },
+         [&](const QString &place) { orders.DeleteOrder(QFileInfo(place).fileName().toInt()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString place = c.arrange();
+        c.act(place);
+        EXPECT_FALSE(QFileInfo(place).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(sentinel));
+        EXPECT_FALSE(orders.lastRemovalFailed());
+    }
+}
+
+// A kill between the commit of a deletion and the removal of the package leaves
+// the package of an order that no longer exists.
+TEST_F(OrdersFixture, PackagesOfDeletedOrdersGoWhenProvablyOwn)
+{
+    const int own = readyOrder();
+    const int touched = readyOrder();
+    for (int order : {own, touched})
+        orders.ConfirmOrder(order);
+    Pictures::writeText(package(touched) + QStringLiteral("/moje.txt"), "user's note");
+    for (int order : {own, touched})
+        Sql::run(dm->userDb(), QStringLiteral("delete from zakazka where ZakazkaID=:z"), {{"z", order}});
+    ui.clear();
+    orders.RemoveStalePackages();
+    EXPECT_FALSE(QFileInfo::exists(package(own)));
+    EXPECT_TRUE(QFileInfo::exists(package(touched) + QStringLiteral("/moje.txt")));
+    ASSERT_EQ(ui.texts(QStringLiteral("warning")).size(), 1);
+    EXPECT_TRUE(
+        ui.texts(QStringLiteral("warning")).first().contains(QDir::toNativeSeparators(package(touched))));
+}
+
+// A folder in a confirmed order's place that is not its package is the user's:
+// returning, deleting and confirming leave it and say so.
+TEST_F(OrdersFixture, ReturnDeleteAndConfirmLeaveAFolderTheyDidNotWrite)
+{
+    ui.defaultAnswer = Interaction::Answer::Yes;
+    const int returned = readyOrder();
+    const int deleted = readyOrder();
+    for (int order : {returned, deleted}) {
+        orders.ConfirmOrder(order);
+        Pictures::writeText(package(order) + QStringLiteral("/moje.txt"), "user's note");
+    }
+    ui.clear();
+    orders.UnconfirmOrder(returned);
+    EXPECT_TRUE(orders.lastRemovalFailed());
+    EXPECT_EQ(get(returned, "Status").toInt(), 0);
+    EXPECT_TRUE(QFileInfo::exists(package(returned) + QStringLiteral("/moje.txt")));
+    ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(
+        ui.texts(QStringLiteral("error")).first().contains(QDir::toNativeSeparators(package(returned))));
+
+    ui.clear();
+    EXPECT_TRUE(orders.DeleteOrder(deleted));
+    EXPECT_TRUE(orders.lastRemovalFailed());
+    EXPECT_FALSE(get(deleted, "ZakazkaID").isValid());
+    EXPECT_TRUE(QFileInfo::exists(package(deleted) + QStringLiteral("/moje.txt")));
+    ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+
+    // Confirming again would have to replace the folder: refused, the folder stays.
+    ui.clear();
+    EXPECT_THROW(orders.ConfirmOrder(returned), PixlaneError);
+    EXPECT_EQ(get(returned, "Status").toInt(), 0);
+    EXPECT_TRUE(QFileInfo::exists(package(returned) + QStringLiteral("/moje.txt")));
+
+    // A clean return reports nothing.
+    const int clean = readyOrder();
+    orders.ConfirmOrder(clean);
+    ui.clear();
+    orders.UnconfirmOrder(clean);
+    EXPECT_FALSE(orders.lastRemovalFailed());
+    EXPECT_TRUE(ui.texts(QStringLiteral("error")).isEmpty());
+}
+
+// Archive files of a deletion cut short after its commit are finished from the
+// journal at the next start: exactly the noted files whose rows are gone; a
+// deletion still running (its journal locked) is left to itself.
+TEST_F(OrdersFixture, ArchiveFilesOfAnInterruptedDeletionGoByTheJournalOnly)
+{
+    const int order = readyOrder();
+    const int second = addPicture(order, QStringLiteral("druhy.jpg"));
+    ASSERT_GT(second, 0);
+    QList<int> pictures;
+    QSqlQuery q = Sql::run(dm->userDb(),
+                           QStringLiteral("select ArchivID from soubor where ZakazkaID=:z order by Poradi"),
+                           {{"z", order}});
+    while (q.next())
+        pictures << q.value(0).toInt();
+    ASSERT_EQ(pictures.size(), 2);
+    const QString gone = archiv.GetArchiveFile(pictures[0]);
+    const QString kept = archiv.GetArchiveFile(pictures[1]);
+    // A user's picture named like an archive file, with no row and no note.
+    const QString users = dm->ArchivePath + QStringLiteral("777.jpg");
+    Pictures::writeText(users, "user's picture");
+    auto journals = [&] {
+        return QDir(dm->homeFolder())
+            .entryList({QStringLiteral(".pixlane-release-*")}, QDir::Files | QDir::Hidden);
+    };
+
+    {
+        ArchiveRelease running(*dm);
+        running.note({gone, kept});
+        Sql::run(dm->userDb(), QStringLiteral("delete from archiv where ArchivID=:a"), {{"a", pictures[0]}});
+        orders.RemoveStalePackages(); // another start while the deletion runs
+        EXPECT_TRUE(QFileInfo::exists(gone));
+        // Killed here: nothing removes the files, the journal stays.
+        const QString journal = dm->homeFolder() + QLatin1Char('/') + journals().value(0);
+        ASSERT_FALSE(journals().isEmpty());
+        QFile::copy(journal, journal + QStringLiteral(".copy"));
+    }
+    // What the kill leaves: the journal without a live owner.
+    const QString left = journals().filter(QStringLiteral(".copy")).value(0);
+    ASSERT_FALSE(left.isEmpty());
+    QDir(dm->homeFolder()).rename(left, left.chopped(5));
+
+    orders.RemoveStalePackages();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(kept)); // its row is still there
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_EQ(journals(), QStringList());
+    EXPECT_TRUE(ui.shown.isEmpty());
 }
 
 } // namespace

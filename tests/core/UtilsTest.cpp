@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -249,6 +251,56 @@ TEST_F(ShellFiles, DeleteResultCodes)
     EXPECT_EQ(ShellDeleteFiles(pkg, false, &ui), ShellOk);
     EXPECT_FALSE(QFileInfo::exists(pkg));
     EXPECT_EQ(ShellDeleteFiles(pkg, false, &ui), ShellFileNotFound);
+}
+
+// Every removal takes a link away as a link: what it leads to stays, whether the
+// link is the path given (with or without a trailing separator) or lies inside it.
+TEST_F(ShellFiles, RemovalNeverFollowsALink)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString sentinel = make(QStringLiteral("outside/keep.txt"), "the user's");
+    const QString link = dir.filePath(QStringLiteral("link"));
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    auto linkAt = [&](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(QFile::link(outside, path));
+    };
+    struct Case {
+        const char *what;
+        QString removed;
+        std::function<void()> arrange;
+        std::function<bool()> remove;
+    };
+    const Case cases[] = {
+        {"the link itself", link, [&] { linkAt(link); }, [&] { return RemoveTreeNoFollow(link); }},
+        {"the link with a separator", link, [&] { linkAt(link); },
+         [&] { return RemoveTreeNoFollow(link + QLatin1Char('/')); }},
+        {"shell delete of the link with a separator", link, [&] { linkAt(link); },
+         [&] { return ShellDeleteFiles(link + QLatin1Char('/'), false, &ui) == ShellOk; }},
+        {"a link inside a tree", tree,
+         [&] {
+             make(QStringLiteral("tree/order.xml"), "x");
+             linkAt(tree + QStringLiteral("/sub/inner"));
+         },
+         [&] { return RemoveTreeNoFollow(tree); }},
+        {"shell delete of a tree with a link", tree, [&] { linkAt(tree + QStringLiteral("/inner")); },
+         [&] { return ShellDeleteFiles(tree + QLatin1Char('/'), false, &ui) == ShellOk; }},
+        {"a file remover on a link", link, [&] { linkAt(link); }, [&] { return RemoveFileNoFollow(link); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_TRUE(c.remove());
+        const QFileInfo gone(c.removed);
+        EXPECT_FALSE(gone.exists() || gone.isSymLink());
+        EXPECT_EQ(read(sentinel), QByteArray("the user's"));
+    }
+    // A folder in a file's place is not a file the client wrote.
+    QString problem;
+    EXPECT_FALSE(RemoveFileNoFollow(outside, &problem));
+    EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(outside))) << problem.toStdString();
+    EXPECT_EQ(read(sentinel), QByteArray("the user's"));
+    EXPECT_TRUE(RemoveTreeNoFollow(dir.filePath(QStringLiteral("never-there"))));
 }
 
 TEST(RunProgram, WaitsForTheExitCodeOrRefuses)

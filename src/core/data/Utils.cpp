@@ -11,11 +11,16 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -276,16 +281,163 @@ int ShellCopyFiles(const QString &source, const QString &target, bool filesOnly,
     return result;
 }
 
+namespace
+{
+
+// A trailing separator would make the system resolve a link to its target folder.
+fs::path withoutTrailingSeparator(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))))
+        p.chop(1);
+    return fs::path(p.toStdString());
+}
+
+bool isLinkLike(const fs::path &p, const fs::file_status &st)
+{
+    if (fs::is_symlink(st))
+        return true;
+#ifdef Q_OS_WIN
+    // Junctions and mount points are not symlinks to std::filesystem but lead elsewhere all the same.
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    Q_UNUSED(p)
+    return false;
+#endif
+}
+
+std::error_code removeLink(const fs::path &p)
+{
+#ifdef Q_OS_WIN
+    // A link to a folder goes with RemoveDirectory, which removes the link and not its target.
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (!RemoveDirectoryW(p.c_str()))
+            return {int(GetLastError()), std::system_category()};
+        return {};
+    }
+#endif
+    std::error_code ec;
+    fs::remove(p, ec);
+    return ec;
+}
+
+// Returns the first failure; goes on with the rest after one.
+std::error_code removeTree(const fs::path &p, fs::path *failedAt)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec || !fs::exists(st)) {
+        if (ec == std::errc::no_such_file_or_directory || !ec)
+            return {};
+        *failedAt = p;
+        return ec;
+    }
+    std::error_code first;
+    if (isLinkLike(p, st)) {
+        first = removeLink(p);
+    } else {
+        if (fs::is_directory(st)) {
+            for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+                fs::path at;
+                const std::error_code inner = removeTree(it->path(), &at);
+                if (inner && !first) {
+                    first = inner;
+                    *failedAt = at;
+                }
+            }
+            if (ec && !first) {
+                first = ec;
+                *failedAt = p;
+            }
+        }
+        fs::remove(p, ec);
+        if (ec && !first)
+            first = ec;
+    }
+    if (first && failedAt->empty())
+        *failedAt = p;
+    return first;
+}
+
+} // namespace
+
+QString FileErrorReason(const std::error_code &ec)
+{
+    if (ec == std::errc::read_only_file_system)
+        return QStringLiteral("disk je jen pro čtení");
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+        return QStringLiteral("přístup odepřen (jen pro čtení nebo chybí oprávnění)");
+    if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large)
+        return QStringLiteral("na disku není dost místa");
+    if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy)
+        return QStringLiteral("soubor používá jiný program");
+    if (ec == std::errc::no_such_file_or_directory)
+        return QStringLiteral("soubor nebo složka neexistuje");
+    if (ec == std::errc::directory_not_empty)
+        return QStringLiteral("složka není prázdná");
+    if (ec == std::errc::io_error)
+        return QStringLiteral("chyba čtení nebo zápisu na disk");
+    return QString::fromLocal8Bit(ec.message());
+}
+
+bool RemoveTreeNoFollow(const QString &path, QString *error)
+{
+    fs::path failedAt;
+    const std::error_code ec = removeTree(withoutTrailingSeparator(path), &failedAt);
+    if (ec && error)
+        *error = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(QString::fromStdString(failedAt.string())), FileErrorReason(ec));
+    return !ec;
+}
+
+bool RemoveFileNoFollow(const QString &path, QString *error)
+{
+    const fs::path p = withoutTrailingSeparator(path);
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (!ec && !fs::exists(st))
+        return true;
+    if (!ec && fs::is_directory(st) && !isLinkLike(p, st)) {
+        if (error)
+            *error = QStringLiteral("%1: na místě souboru je složka, program ji nesmaže")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!ec)
+        ec = isLinkLike(p, st) ? removeLink(p) : (fs::remove(p, ec), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), FileErrorReason(ec));
+        return false;
+    }
+    return true;
+}
+
 int ShellDeleteFiles(const QString &path, bool ask, Interaction *ui)
 {
-    const fs::path p = path.toStdString();
+    const fs::path p = withoutTrailingSeparator(path);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec)))
         return ShellFileNotFound;
     if (ask && (!ui || !ui->askYesNo(QStringLiteral("Opravdu chcete smazat %1?").arg(path))))
         return ShellAborted;
-    fs::remove_all(p, ec);
+    fs::path failedAt;
+    ec = removeTree(p, &failedAt);
     return ec ? errorCodeOf(ec) : ShellOk;
+}
+
+void TestKillPoint(const char *name)
+{
+    static const QByteArray at = qgetenv("PIXLANE_TEST_KILL_AT");
+    if (at.isEmpty() || at != name)
+        return;
+#ifdef Q_OS_WIN
+    TerminateProcess(GetCurrentProcess(), 9);
+#else
+    ::raise(SIGKILL);
+#endif
 }
 
 QString StrToByteList(const QByteArray &bytes)

@@ -466,8 +466,9 @@ QStringList TArchiv::releaseRows(int id)
 void TArchiv::ReleasePicture(int id)
 {
     try {
+        // Never through a link and never a folder: only the file the row names.
         for (const QString &file : releaseRows(id))
-            QFile::remove(file);
+            RemoveFileNoFollow(file);
     } catch (...) {
         // Releasing is tidying up; a failure must not stop the caller.
     }

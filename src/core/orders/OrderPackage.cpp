@@ -10,9 +10,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
+
+#include <filesystem>
 
 namespace {
 
@@ -55,7 +60,130 @@ QString extensionOf(const QString &path)
     return dot < 0 ? QString() : file.mid(dot);
 }
 
+// A file or folder that leads elsewhere is never part of a package.
+bool isLink(const QFileInfo &fi)
+{
+    return fi.isSymLink() || fi.isJunction();
+}
+
+// The highest number the database has given in a table (its AUTOINCREMENT counter).
+qint64 highestIssued(const TDM &dm, const char *table)
+{
+    return Sql::scalar(dm.userDb(), QStringLiteral("select seq from sqlite_sequence where lower(name)=:t"),
+                       {{"t", QString::fromLatin1(table)}})
+        .toLongLong();
+}
+
 } // namespace
+
+bool OrderPackage::IsOwnPackage(const TDM &dm, const QString &folderPath, int orderId)
+{
+    QString folder = folderPath;
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    const QFileInfo folderInfo(folder);
+    if (isLink(folderInfo) || !folderInfo.isDir())
+        return false;
+    const QFileInfo xmlInfo(folder + QStringLiteral("/order.xml"));
+    // A package of 10,000 items has an order.xml of a few MB.
+    if (isLink(xmlInfo) || !xmlInfo.isFile() || xmlInfo.size() > 64 * 1024 * 1024)
+        return false;
+    QFile xmlFile(xmlInfo.filePath());
+    if (!xmlFile.open(QIODevice::ReadOnly))
+        return false;
+    const QString xml = Text1250::decode(xmlFile.readAll());
+
+    // Exactly the lines Write produces; escaped values hold no "<", so a line of
+    // the form cannot hide inside a value. The transfer may add the server's id.
+    static const QRegularExpression form(QStringLiteral(
+        "\\A<\\?xml version=\"1\\.0\" encoding=\"windows-1250\"\\?>\r\n"
+        "<!DOCTYPE order SYSTEM \"order\\.dtd\">\r\n"
+        "<order (?:id=\"[^\"\r\n]*\" )?source=\"[^\r\n]*\" created=\"([^\"\r\n]*)\" "
+        "type=\"([^\"\r\n]*)\" special=\"-?\\d+\">\r\n"
+        "  <customer>\r\n    <name>[^<]*</name>\r\n    <email>[^<]*</email>\r\n"
+        "    <sms>[^<]*</sms>\r\n  </customer>\r\n  <center>[^<\r\n]*</center>\r\n"
+        "  <notice>[^<]*</notice>\r\n  <items>\r\n"
+        "((?:    <item id=\"o\\d+[^\"<>\r\n/\\\\]*\">\r\n      <file_name>[^<]*</file_name>\r\n"
+        "      <quantity>-?\\d+</quantity>\r\n"
+        "      <service surface=\"\\w*\" format=\"\\w*\" hobby=\"\\w*\">-?\\d+</service>\r\n"
+        "      <size>-?\\d+</size>\r\n      <description>[^<]*</description>\r\n    </item>\r\n)*)"
+        "  </items>\r\n</order>\r\n\\z"));
+    const QRegularExpressionMatch whole = form.match(xml);
+    if (!whole.hasMatch())
+        return false;
+    static const QRegularExpression itemForm(
+        QStringLiteral("<item id=\"(o(\\d+)[^\"]*)\">\r\n[\\s\\S]*?\r\n      <size>(-?\\d+)</size>"));
+    QHash<QString, qint64> listed;
+    QList<qint64> itemNumbers;
+    for (QRegularExpressionMatchIterator it = itemForm.globalMatch(whole.captured(3)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        listed.insert(m.captured(1), m.captured(3).toLongLong());
+        itemNumbers << m.captured(2).toLongLong();
+    }
+
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName() == QLatin1String("order.xml"))
+            continue;
+        const auto item = listed.constFind(entry.fileName());
+        if (item == listed.cend() || isLink(entry) || !entry.isFile() || entry.size() != *item)
+            return false;
+    }
+
+    QSqlQuery order =
+        Sql::run(dm.userDb(), QStringLiteral("select DatumZalozeni, Typ from zakazka where zakazkaID=:Z"),
+                 {{"Z", orderId}});
+    if (order.next())
+        return !whole.captured(1).isEmpty() &&
+               whole.captured(1) == createdText(Sql::toText(order.value(0))) &&
+               whole.captured(2) == typeName(Sql::toInt(order.value(1)));
+    order.finish();
+    if (orderId <= 0 || orderId > highestIssued(dm, "zakazka"))
+        return false;
+    const qint64 highestItem = highestIssued(dm, "soubor");
+    for (qint64 item : itemNumbers) {
+        if (item <= 0 || item > highestItem ||
+            Sql::scalar(dm.userDb(), QStringLiteral("select count(*) from soubor where SouborID=:S"),
+                        {{"S", item}})
+                    .toInt() != 0)
+            return false;
+    }
+    return true;
+}
+
+bool OrderPackage::isWorkFolderName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("\\A\\.\\d+\\.(?:part|deleted)\\z"));
+    return form.match(name).hasMatch();
+}
+
+OrderPackage::Removal OrderPackage::RemovePackage(const TDM &dm, int orderId, QString *problem)
+{
+    const QString folder = dm.TransferPath + QString::number(orderId);
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return Removal::Removed;
+    if (isLink(info))
+        return RemoveTreeNoFollow(folder, problem) ? Removal::Removed : Removal::Failed;
+    if (!IsOwnPackage(dm, folder, orderId)) {
+        if (problem)
+            *problem = QDir::toNativeSeparators(folder);
+        return Removal::NotOwn;
+    }
+    const QString aside = dm.TransferPath + QStringLiteral(".%1.deleted").arg(orderId);
+    if (!RemoveTreeNoFollow(aside, problem))
+        return Removal::Failed;
+    std::error_code ec;
+    std::filesystem::rename(folder.toStdString(), aside.toStdString(), ec);
+    if (ec) {
+        if (problem)
+            *problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), FileErrorReason(ec));
+        return Removal::Failed;
+    }
+    TestKillPoint("package-moved-aside");
+    return RemoveTreeNoFollow(aside, problem) ? Removal::Removed : Removal::Failed;
+}
 
 OrderPackage::OrderPackage(TDM &dm, TArchiv &archiv) : m_dm(dm), m_archiv(archiv) {}
 
@@ -118,7 +246,10 @@ void OrderPackage::Write(int orderId)
 
     const QString finalDir = m_dm.TransferPath + QString::number(orderId);
     const QString workDir = m_dm.TransferPath + QLatin1Char('.') + QString::number(orderId) + QStringLiteral(".part");
-    QDir(workDir).removeRecursively();
+    QString problem;
+    // The hidden work folder is the client's own; a link there goes as a link.
+    if (!RemoveTreeNoFollow(workDir, &problem))
+        throw PixlaneError(QStringLiteral("Nelze smazat složku %1").arg(problem));
     if (!QDir().mkpath(workDir))
         throw PixlaneError(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(workDir)));
     const QString work = withTrailingSeparator(workDir);
@@ -139,7 +270,7 @@ void OrderPackage::Write(int orderId)
 
     auto fail = [&](const QString &message) {
         ui.progressHide();
-        QDir(workDir).removeRecursively();
+        RemoveTreeNoFollow(workDir);
         throw PixlaneError(message);
     };
 
@@ -177,8 +308,20 @@ void OrderPackage::Write(int orderId)
         fail(QStringLiteral("Nelze zapsat %1: %2").arg(QDir::toNativeSeparators(work + QStringLiteral("order.xml")),
                                                        xml.errorString()));
 
-    // A package left over from before is replaced by the complete new one.
-    QDir(finalDir).removeRecursively();
+    // A package left over from before is replaced by the complete new one; a
+    // folder of that name the client did not write is never removed.
+    switch (RemovePackage(m_dm, orderId, &problem)) {
+    case Removal::Removed:
+        break;
+    case Removal::NotOwn:
+        fail(QStringLiteral("Složka %1 nebyla vytvořena programem, proto do ní nelze zapsat balíček zakázky. "
+                            "Přesuňte ji jinam.")
+                 .arg(problem));
+        break;
+    case Removal::Failed:
+        fail(QStringLiteral("Nelze smazat složku %1").arg(problem));
+        break;
+    }
     if (!QDir().rename(workDir, finalDir))
         fail(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(finalDir)));
     ui.progressHide();

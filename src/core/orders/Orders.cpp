@@ -1,5 +1,6 @@
 #include "Orders.h"
 
+#include "ArchiveRelease.h"
 #include "DM.h"
 #include "Interaction.h"
 #include "OrderPackage.h"
@@ -154,10 +155,35 @@ void Orders::UnconfirmOrder(int orderId)
     const OrderRow o = readOrder(m_dm, orderId);
     if (o.status != Confirmed || o.idCentra != 0)
         throw PixlaneError(QStringLiteral("Nelze vrátit zakázku mezi rozpracované !"));
+    m_removalFailed = false;
     Sql::Transaction tx(m_dm.userDb());
     Sql::run(m_dm.userDb(), qrUnconfirm, {{"ZakazkaID", orderId}});
     tx.commit();
-    ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
+    TestKillPoint("unconfirm-committed");
+    // The order is back in progress whatever happens to its folder; a folder that
+    // stays is reported, and the next start tries again.
+    QString problem;
+    if (removePackage(orderId, &problem))
+        return;
+    m_removalFailed = true;
+    m_dm.ui().error(
+        QStringLiteral("Zakázka %1 byla vrácena mezi rozpracované, ale její složku se nepodařilo smazat:\n%2")
+            .arg(orderId)
+            .arg(problem));
+}
+
+bool Orders::removePackage(int orderId, QString *problem)
+{
+    switch (OrderPackage::RemovePackage(m_dm, orderId, problem)) {
+    case OrderPackage::Removal::Removed:
+        return true;
+    case OrderPackage::Removal::NotOwn:
+        *problem = QStringLiteral("%1: složku nevytvořil tento program, proto zůstala").arg(*problem);
+        return false;
+    case OrderPackage::Removal::Failed:
+        return false;
+    }
+    return false;
 }
 
 bool Orders::DeleteOrder(int orderId)
@@ -168,7 +194,9 @@ bool Orders::DeleteOrder(int orderId)
     if (!m_dm.ui().askYesNo(QStringLiteral("Opravdu chcete smazat zakázku ?")))
         return false;
 
+    m_removalFailed = false;
     QStringList files;
+    ArchiveRelease release(m_dm);
     {
         Sql::Transaction tx(m_dm.userDb());
         QSqlQuery items = Sql::run(m_dm.userDb(), qrItems, {{"ZakazkaID", orderId}});
@@ -180,13 +208,24 @@ bool Orders::DeleteOrder(int orderId)
         for (int picture : pictures)
             files << m_archiv.releaseRows(picture);
         Sql::run(m_dm.userDb(), qrDeleteZak, {{"ZakazkaID", orderId}});
+        release.note(files);
+        TestKillPoint("delete-before-commit");
         tx.commit();
     }
-    // Files go only once the rows are gone for good.
-    for (const QString &f : files)
-        QFile::remove(f);
-    if (o.status == Confirmed)
-        ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
+    TestKillPoint("delete-committed");
+    // Files go only once the rows are gone for good. What cannot go is reported;
+    // the order stays deleted, and the next start tries again.
+    QStringList failures = release.finish();
+    QString problem;
+    if (o.status == Confirmed && !removePackage(orderId, &problem))
+        failures << problem;
+    if (!failures.isEmpty()) {
+        m_removalFailed = true;
+        m_dm.ui().error(
+            QStringLiteral("Zakázka %1 byla smazána, ale tyto soubory nebo složky se nepodařilo smazat:\n%2")
+                .arg(orderId)
+                .arg(failures.join(QLatin1Char('\n'))));
+    }
     return true;
 }
 
@@ -299,23 +338,57 @@ void Orders::RecalcPrice(int orderId, int businessGroup, Money cdPrice)
 
 void Orders::RemoveStalePackages()
 {
-    QDir transfer(m_dm.TransferPath);
-    if (!transfer.exists())
-        return;
-    const QStringList entries = transfer.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &name : entries) {
-        if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"))) {
-            QDir(transfer.filePath(name)).removeRecursively();
+    QStringList failures = ArchiveRelease::finishLeftovers(m_dm);
+    QStringList foreign;
+    const QDir transfer(m_dm.TransferPath);
+    const QFileInfoList entries =
+        transfer.exists()
+            ? transfer.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            : QFileInfoList();
+    const int highest = Sql::toInt(Sql::scalar(
+        m_dm.userDb(), QStringLiteral("select seq from sqlite_sequence where lower(name)='zakazka'")));
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const bool link = entry.isSymLink() || entry.isJunction();
+        if (!link && !entry.isDir())
+            continue;
+        QString problem;
+        if (OrderPackage::isWorkFolderName(name)) {
+            // Hidden work folders are the client's by their name alone.
+            if (!RemoveTreeNoFollow(entry.filePath(), &problem))
+                failures << problem;
             continue;
         }
         bool isNumber = false;
         const int id = name.toInt(&isNumber);
-        if (!isNumber)
+        if (!isNumber || id <= 0 || name != QString::number(id))
             continue;
         const QVariant status = Sql::scalar(m_dm.userDb(), QStringLiteral("select Status from zakazka where zakazkaID=:Z"),
                                             {{"Z", id}});
-        // Only a package of an order that exists in progress is surely a leftover.
-        if (status.isValid() && Sql::toInt(status) == InProgress)
-            QDir(transfer.filePath(name)).removeRecursively();
+        // A confirmed order's package is in its place; a number never given is no order's place.
+        if ((status.isValid() && Sql::toInt(status) == Confirmed) || (!status.isValid() && id > highest))
+            continue;
+        switch (OrderPackage::RemovePackage(m_dm, id, &problem)) {
+        case OrderPackage::Removal::Removed:
+            break;
+        case OrderPackage::Removal::NotOwn:
+            foreign << problem;
+            break;
+        case OrderPackage::Removal::Failed:
+            failures << problem;
+            break;
+        }
     }
+    // One message for the whole start, however many folders there are.
+    QStringList parts;
+    if (!foreign.isEmpty())
+        parts << QStringLiteral(
+                     "Ve složce pro přenos jsou složky, které nevytvořil tento program, a proto zůstaly "
+                     "beze změny:\n%1")
+                     .arg(foreign.join(QLatin1Char('\n')));
+    if (!failures.isEmpty())
+        parts << QStringLiteral("Zbytky po přerušené práci programu se nepodařilo smazat:\n%1")
+                     .arg(failures.join(QLatin1Char('\n')));
+    if (!parts.isEmpty())
+        m_dm.ui().warning(parts.join(QStringLiteral("\n\n")));
 }

@@ -42,9 +42,17 @@ public:
     // The CD burning charge: Rezie of the CD work's price row for the group.
     Money CDPrice(int businessGroup) const;
 
-    // Package folders of orders that are not confirmed are leftovers of an
-    // interrupted confirmation; half-written ".part" folders too.
+    // The start-up clean-up of the client's own leftovers: hidden work folders in
+    // the transfer folder, packages of orders that are not confirmed (left by an
+    // interrupted confirmation, return or deletion) when they are provably the
+    // client's own, and archive files of a deletion cut short. Other folders in a
+    // package's place stay; they and whatever could not be removed are named in
+    // one warning.
     void RemoveStalePackages();
+
+    // Whether the last UnconfirmOrder or DeleteOrder left files or folders behind
+    // (the database change stands; the error has been shown).
+    bool lastRemovalFailed() const { return m_removalFailed; }
 
     QString packageFolder(int orderId) const;
 
@@ -53,6 +61,9 @@ public:
     static QString typeText(int type);
 
 private:
+    bool removePackage(int orderId, QString *problem);
+
     TDM &m_dm;
     TArchiv &m_archiv;
+    bool m_removalFailed = false;
 };
