@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -482,8 +483,8 @@ TEST_F(OrderEditor, PriceFollowsAddedPicturesAndQuantity)
     action(w, "acAddFile")->trigger();
     ASSERT_EQ(items(id).size(), 2);
     // One warning for the picture below 1200 × 800, none for the large one.
-    EXPECT_EQ(ui.texts(QStringLiteral("information")),
-              QStringList{"Snímek nemá pro vybranou práci dostatečné rozlišení !"});
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")),
+              QStringList{"p1.jpg\nSnímek nemá pro vybranou práci dostatečné rozlišení !"});
     EXPECT_EQ(ui.progressMaximum, 2);
     EXPECT_FALSE(ui.progressVisible);
     EXPECT_EQ(price(id), Money::fromUnits(98000));
@@ -625,7 +626,7 @@ TEST_F(OrderEditor, RowsDraggedToAnotherOrderAreCopiedNeverIntoTheirOwnList)
         Sql::scalar(dm->userDb(), QStringLiteral("select count(distinct ArchivID) from soubor")).toInt(), 4);
     EXPECT_EQ(items(to).first().quantity, child<QSpinBox>(target, "edMnozstvi")->value());
     // Small pictures dropped in are warned about, one message each.
-    EXPECT_EQ(ui.texts(QStringLiteral("information")).size(), 2);
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")).size(), 2);
 
     // A confirmed order takes nothing.
     Sql::run(dm->userDb(), QStringLiteral("update zakazka set Status=1 where ZakazkaID=:z"), {{"z", to}});
@@ -786,6 +787,26 @@ TEST_F(OrderEditor, MainWindowOpensOneEditorPerOrder)
     EXPECT_TRUE(main.closeOrderEditors());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.orderEditors().isEmpty());
+}
+
+// --- what the user sees ------------------------------------------------------------------------
+
+TEST_F(OrderEditor, ResolutionWarningIsAWarningNamingEachPicture)
+{
+    const int id = order();
+    TFZakazka *w = open(id);
+    const QString first = picture(60, 40);
+    const QString second = picture(80, 50);
+    w->setFileChooser([&](QWidget *, const QString &) {
+        return QStringList{first, picture(1500, 1000), second};
+    });
+    action(w, "acAddFile")->trigger();
+    ASSERT_EQ(items(id).size(), 3);
+    const QString sentence = QStringLiteral("Snímek nemá pro vybranou práci dostatečné rozlišení !");
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")),
+              QStringList({QFileInfo(first).fileName() + QLatin1Char('\n') + sentence,
+                           QFileInfo(second).fileName() + QLatin1Char('\n') + sentence}));
+    EXPECT_TRUE(ui.texts(QStringLiteral("information")).isEmpty());
 }
 
 } // namespace

@@ -312,8 +312,9 @@ void OrderItemsView::CheckResolution(int row, bool warn)
                                           ? ItemListView::LightTooSmall
                                           : ItemListView::LightOk;
     ItemListView::setLight(r, light);
+    // Several pictures added at once would otherwise give identical boxes.
     if (light == ItemListView::LightTooSmall && warn)
-        m_state.dm.ui().information(ResolutionWarningText());
+        m_state.dm.ui().warning(item->name + QLatin1Char('\n') + ResolutionWarningText());
 }
 
 void OrderItemsView::itemSelectionChanged(const QList<int> &newlySelected)
