@@ -809,4 +809,36 @@ TEST_F(OrderEditor, ResolutionWarningIsAWarningNamingEachPicture)
     EXPECT_TRUE(ui.texts(QStringLiteral("information")).isEmpty());
 }
 
+TEST_F(OrderEditor, RemovedItemLeavesNothingOfItOnShow)
+{
+    const int id = order();
+    for (int i = 0; i < 3; ++i)
+        addItem(id);
+    TFZakazka *w = open(id);
+    auto *previews = child<QTabWidget>(w, "PCPreview");
+    auto *description = child<QLineEdit>(w, "edPopis");
+    struct Case {
+        int page;
+        const char *image;
+        int row;
+    };
+    for (const Case &c : {Case{1, "Image", 2}, Case{2, "ImageOut", 1}}) {
+        SCOPED_TRACE(c.image);
+        previews->setCurrentIndex(c.page);
+        selectRows(w, {c.row});
+        auto *box = child<PictureBox>(w, c.image);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->image().isNull(); }, 5000));
+        EXPECT_EQ(description->text(), QStringLiteral("p%1.jpg").arg(c.row + 1));
+        ui.queue(Interaction::Answer::Yes);
+        action(w, "acDelFile")->trigger();
+        EXPECT_TRUE(w->selectedRows().isEmpty());
+        EXPECT_EQ(description->text(), QString());
+        // A decoding still under way must not bring the picture back either.
+        QTest::qWait(100);
+        EXPECT_TRUE(box->image().isNull());
+        EXPECT_EQ(box->placeholder(), QString());
+    }
+    EXPECT_EQ(items(id).size(), 1);
+}
+
 } // namespace

@@ -443,6 +443,14 @@ void OrderItemsView::removeSelected()
             delete m_thumbs->takeItem(m_thumbs->row(cell));
     }
     LoadItems();
+    // Rows still selected show themselves again in LoadItems; with none, nothing of a removed picture stays.
+    if (selectedRow() < 0) {
+        {
+            const FlagScope quiet(m_state.syncing, true);
+            m_panel->descriptionBox()->clear();
+        }
+        m_previews->clearPictures();
+    }
     recalcPrice();
 }
 
