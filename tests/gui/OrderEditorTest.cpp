@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -80,6 +81,18 @@ void leave(QWidget *box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
+}
+
+// How colourful a picture is: the highest saturation of its visible pixels.
+int saturation(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (const QColor c = argb.pixelColor(x, y); c.alpha() > 128)
+                most = std::max(most, c.hsvSaturation());
+    return most;
 }
 
 struct ItemRow {
@@ -839,6 +852,24 @@ TEST_F(OrderEditor, RemovedItemLeavesNothingOfItOnShow)
         EXPECT_EQ(box->placeholder(), QString());
     }
     EXPECT_EQ(items(id).size(), 1);
+}
+
+TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
+{
+    TFZakazka *w = open(order());
+    int disabled = 0;
+    for (QAction *a : child<QToolBar>(w, "ToolBar1")->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        const QImage normalLook = a->icon().pixmap(QSize(20, 20), QIcon::Normal).toImage();
+        const QImage disabledLook = a->icon().pixmap(QSize(20, 20), QIcon::Disabled).toImage();
+        // An enabled command shows colour; a disabled one is greyed out.
+        EXPECT_GE(saturation(normalLook), 120);
+        EXPECT_LT(saturation(disabledLook), 60);
+        disabled += a->isEnabled() ? 0 : 1;
+    }
+    EXPECT_EQ(disabled, 3) << "back to in-progress, edit picture and from mask";
 }
 
 } // namespace

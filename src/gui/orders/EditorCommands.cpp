@@ -1,11 +1,12 @@
 #include "EditorCommands.h"
 
+#include "EditorIcons.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace
@@ -25,46 +26,45 @@ QAction *makeAction(QMainWindow *window, const char *name, const QString &captio
 
 void EditorCommands::build(QMainWindow *window)
 {
-    QStyle *st = window->style();
     acClose = makeAction(window, "acClose", QStringLiteral("Uzavřít"), QStringLiteral("Uzavřít zakázku"));
-    acClose->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    acClose->setIcon(EditorIcons::icon(EditorIcons::Close));
     acPotvrd = makeAction(window, "acPotvrd", QStringLiteral("Potvrdit k odeslání"),
                           QStringLiteral("Potvrdit k odeslání a uzavřít"));
-    acPotvrd->setIcon(st->standardIcon(QStyle::SP_DialogApplyButton));
+    acPotvrd->setIcon(EditorIcons::icon(EditorIcons::Confirm));
     acDelete =
         makeAction(window, "acDelete", QStringLiteral("Smazat zakázku"), QStringLiteral("Smazat zakázku"));
-    acDelete->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    acDelete->setIcon(EditorIcons::icon(EditorIcons::Delete));
     acUnmark = makeAction(window, "acUnmark", QStringLiteral("Zpět do rozpracovaných"),
                           QStringLiteral("Zpět do rozpracovaných"));
-    acUnmark->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
+    acUnmark->setIcon(EditorIcons::icon(EditorIcons::Unmark));
     acUnmark->setEnabled(false);
     acSberna = makeAction(window, "acSberna", QStringLiteral("Výběr sběrny"), QStringLiteral("Změna sběrny"));
-    acSberna->setIcon(st->standardIcon(QStyle::SP_DirHomeIcon));
+    acSberna->setIcon(EditorIcons::icon(EditorIcons::CollectionPoint));
     acPreview = makeAction(window, "acPreview", QStringLiteral("Náhled"), QStringLiteral("Náhled snímku"));
-    acPreview->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+    acPreview->setIcon(EditorIcons::icon(EditorIcons::Preview));
     acPreview->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     // The picture editor and the mask composition open their own windows, which this client does not have
     // yet.
     acUpravy =
         makeAction(window, "acUpravy", QStringLiteral("U&pravit snímek"), QStringLiteral("Upravit snímek"));
-    acUpravy->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    acUpravy->setIcon(EditorIcons::icon(EditorIcons::Edit));
     acUpravy->setEnabled(false);
     acMaska = makeAction(window, "acMaska", QStringLiteral("&Vytvořit z masky"),
                          QStringLiteral("Vytvořit snímek z masky"));
-    acMaska->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
+    acMaska->setIcon(EditorIcons::icon(EditorIcons::Mask));
     acMaska->setEnabled(false);
     acAddFile =
         makeAction(window, "acAddFile", QStringLiteral("Vlož soubor"), QStringLiteral("Vložit nový soubor"));
-    acAddFile->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    acAddFile->setIcon(EditorIcons::icon(EditorIcons::AddFile));
     acAddFile->setShortcut(QKeySequence(Qt::Key_Insert));
     acDelFile = makeAction(window, "acDelFile", QStringLiteral("O&dstraň soubor"),
                            QStringLiteral("Dostraň soubor ze zakázky"));
-    acDelFile->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
+    acDelFile->setIcon(EditorIcons::icon(EditorIcons::RemoveFile));
     acDelFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acCopy = makeAction(window, "acCopy", QStringLiteral("Duplikuj snímek"),
                         QStringLiteral("Vytvořit duplikát snímku"));
-    acCopy->setIcon(st->standardIcon(QStyle::SP_FileLinkIcon));
+    acCopy->setIcon(EditorIcons::icon(EditorIcons::Copy));
 
     QMenuBar *bar = window->menuBar();
     bar->setNativeMenuBar(false);
