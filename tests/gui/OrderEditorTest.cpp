@@ -872,4 +872,19 @@ TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
     EXPECT_EQ(disabled, 3) << "back to in-progress, edit picture and from mask";
 }
 
+TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)
+{
+    QPointer<TFZakazka> first = open(order());
+    const QPoint centre = first->pos();
+    TFZakazka *second = open(order());
+    TFZakazka *third = open(order());
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_GE(step.x(), 20);
+    EXPECT_GE(step.y(), 20) << "at least a title bar lower";
+    EXPECT_EQ(third->pos() - second->pos(), step);
+    // The place a closed editor left is taken again.
+    delete first.data();
+    EXPECT_EQ(open(order())->pos(), centre);
+}
+
 } // namespace

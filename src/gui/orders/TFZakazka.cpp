@@ -18,6 +18,7 @@
 #include "TSbernaF.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,6 +41,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -309,11 +312,24 @@ void TFZakazka::showEvent(QShowEvent *event)
     if (!m_opened) {
         m_opened = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+            move(freePosition(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2)));
         if (!runGuarded(this, [this] { FormShow(); }))
             QTimer::singleShot(0, this, [this] { close(); });
     }
     QMainWindow::showEvent(event);
+}
+
+QPoint TFZakazka::freePosition(QPoint wanted) const
+{
+    // Every editor opens centred: one already there would hide the new one's caption exactly.
+    QList<QPoint> taken;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<const TFZakazka *>(w))
+            taken << w->pos();
+    const int step = std::max(30, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    for (int i = 0; i < 50 && taken.contains(wanted); ++i)
+        wanted += QPoint(step, step);
+    return wanted;
 }
 
 void TFZakazka::FormShow()

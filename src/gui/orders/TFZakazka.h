@@ -108,6 +108,8 @@ protected:
 private:
     QWidget *buildLeftColumn();
     void connectHandlers();
+    // Where the window opens: `wanted`, or further down and right while another editor sits there.
+    QPoint freePosition(QPoint wanted) const;
     void guarded(const std::function<void()> &handler);
 
     // Opening and the order's own fields.
