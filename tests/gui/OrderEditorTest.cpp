@@ -887,4 +887,28 @@ TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)
     EXPECT_EQ(open(order())->pos(), centre);
 }
 
+TEST_F(OrderEditor, OutputPreviewStandsOnAGreyGroundWithAFrame)
+{
+    const int id = order();
+    addItem(id, 1, 102, Orders::modifier(0, 2, 0)); // "Bílé okraje": the output has white borders
+    TFZakazka *w = open(id);
+    child<QTabWidget>(w, "PCPreview")->setCurrentIndex(2);
+    selectRows(w, {0});
+    auto *out = child<PictureBox>(w, "ImageOut");
+    ASSERT_FALSE(out->image().isNull());
+    const QImage shot = out->grab().toImage();
+    const QRect picture = out->pictureRect();
+    ASSERT_TRUE(QRect(QPoint(1, 1), shot.size() - QSize(2, 2)).contains(picture));
+    auto neutralGrey = [](const QColor &c) {
+        return qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8 && c.red() >= 64 &&
+               c.red() <= 192;
+    };
+    const QColor ground = shot.pixelColor(0, 0);
+    EXPECT_TRUE(neutralGrey(ground)) << ground.name().toStdString();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), ground);
+    const int middle = picture.center().y();
+    EXPECT_LT(shot.pixelColor(picture.left() - 1, middle).lightness(), ground.lightness()) << "the frame";
+    EXPECT_GT(shot.pixelColor(picture.left(), middle).lightness(), 230) << "the output's own white border";
+}
+
 } // namespace

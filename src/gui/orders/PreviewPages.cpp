@@ -59,6 +59,8 @@ PreviewPages::PreviewPages(TDM &dm, TArchiv &archiv, QWidget *parent)
     };
     m_tsNahled = makeImagePage("tsNahled", "Image", "PBNahled", m_image, m_pbNahled);
     m_tsVystup = makeImagePage("tsVystup", "ImageOut", "PBVystup", m_imageOut, m_pbVystup);
+    // White borders of the output must not vanish into a white page.
+    m_imageOut->setGround(QColor(0x80, 0x80, 0x80));
     addTab(m_tsNahled, QStringLiteral("Náhled"));
     addTab(m_tsVystup, QStringLiteral("Finální výstup"));
 
