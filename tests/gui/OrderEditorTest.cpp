@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -909,6 +911,57 @@ TEST_F(OrderEditor, OutputPreviewStandsOnAGreyGroundWithAFrame)
     const int middle = picture.center().y();
     EXPECT_LT(shot.pixelColor(picture.left() - 1, middle).lightness(), ground.lightness()) << "the frame";
     EXPECT_GT(shot.pixelColor(picture.left(), middle).lightness(), 230) << "the output's own white border";
+}
+
+TEST_F(OrderEditor, TabsAndColumnsShowTheirWholeTextsOnSmallScreens)
+{
+    const int id = order();
+    addItem(id, 3, 102, Orders::modifier(1, 2, 0));
+    TFZakazka *w = open(id);
+    EXPECT_EQ(w->size(), QSize(771, 568));
+    auto settle = [] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    auto expectWholeTabs = [&] {
+        for (const char *name : {"PageControl1", "PCPreview", "PageControl2"}) {
+            auto *tabs = child<QTabWidget>(w, name);
+            const QTabBar *bar = tabs->tabBar();
+            EXPECT_LE(bar->geometry().right(), tabs->rect().right()) << name;
+            for (int i = 0; i < bar->count(); ++i) {
+                EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                    << name << " " << bar->tabText(i).toStdString();
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << name << " " << i;
+            }
+        }
+    };
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 900)}) {
+        SCOPED_TRACE(screen.width());
+        w->resize(screen);
+        settle();
+        expectWholeTabs();
+        QTreeWidget *list = itemList(w);
+        const QHeaderView *header = list->header();
+        int total = 0;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "the caption";
+            EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView *>(list)->sizeHintForColumn(c))
+                << "the texts";
+            total += header->sectionSize(c);
+        }
+        // The columns, not the boxes above them, take the room.
+        EXPECT_EQ(total, header->viewport()->width());
+        auto *format = child<QComboBox>(w, "cbFormat");
+        EXPECT_LE(format->width(), format->sizeHint().width() * 3 / 2);
+    }
+    // A desktop's larger font: the left column widens rather than cutting its page captions.
+    QFont large = w->font();
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    w->setFont(large);
+    w->resize(1024, 768);
+    settle();
+    expectWholeTabs();
 }
 
 } // namespace

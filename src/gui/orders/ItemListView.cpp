@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -73,9 +75,58 @@ ItemListView::ItemListView(QWidget *parent) : QTreeWidget(parent)
         if (kColumns[c].width > 0)
             this->header()->resizeSection(c, kColumns[c].width);
     }
-    this->header()->setStretchLastSection(true);
+    // The widths are set by fitColumns: the last column takes no more than its share.
+    this->header()->setStretchLastSection(false);
     this->header()->setSectionsMovable(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &ItemListView::scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ItemListView::scheduleFit);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ItemListView::scheduleFit);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &ItemListView::scheduleFit);
+}
+
+void ItemListView::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, &ItemListView::fitColumns);
+}
+
+void ItemListView::fitColumns()
+{
+    m_fitPending = false;
+    QHeaderView *h = header();
+    int widths[EditorData::ColumnCount];
+    int total = 0;
+    for (int c = 0; c < EditorData::ColumnCount; ++c) {
+        widths[c] = std::max({kColumns[c].width, h->sectionSizeHint(c), sizeHintForColumn(c)});
+        total += widths[c];
+    }
+    const int room = viewport()->width() - total;
+    if (room > 0) {
+        const int growing[] = {EditorData::ColPopis, EditorData::ColNazev, EditorData::ColPrace};
+        const int count = int(std::size(growing));
+        for (int i = 0; i < count; ++i)
+            widths[growing[i]] += room / count + (i < room % count ? 1 : 0);
+    }
+    for (int c = 0; c < EditorData::ColumnCount; ++c)
+        if (h->sectionSize(c) != widths[c])
+            h->resizeSection(c, widths[c]);
+}
+
+void ItemListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    fitColumns();
+}
+
+bool ItemListView::viewportEvent(QEvent *event)
+{
+    // A scroll bar coming or going changes the room without resizing the list.
+    if (event->type() == QEvent::Resize)
+        scheduleFit();
+    return QTreeWidget::viewportEvent(event);
 }
 
 QTreeWidgetItem *ItemListView::newRow(const EditorData::Item &item, const EditorData::Work *work) const

@@ -31,6 +31,9 @@ public:
     QList<int> selectedRows() const;
     // The row the panel shows: the one last clicked when it is selected, else the first selected.
     int selectedRow() const;
+    // Every column as wide as its caption and contents, the defined width being the least;
+    // room left over goes to the text columns. Runs by itself after changes and resizes.
+    void fitColumns();
 
     // The payload of a drag of the selected rows.
     std::function<QMimeData *()> dragPayload;
@@ -45,4 +48,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    // Once per turn of the event loop, however many rows changed.
+    void scheduleFit();
+
+    bool m_fitPending = false;
 };

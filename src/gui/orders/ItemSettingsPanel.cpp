@@ -89,10 +89,10 @@ ItemSettingsPanel::ItemSettingsPanel(QWidget *parent) : QWidget(parent)
     grid->addWidget(label(QStringLiteral("Hobby"), m_cbHobby), 1, 4);
     grid->addWidget(m_cbHobby, 1, 5);
     grid->addWidget(label(QStringLiteral("Popis :"), m_edPopis), 2, 0);
-    grid->addWidget(m_edPopis, 2, 1, 1, 5);
+    grid->addWidget(m_edPopis, 2, 1, 1, 6);
     grid->addWidget(m_btSet, 3, 0);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
+    // A wide window widens the description, not the boxes.
+    grid->setColumnStretch(6, 1);
 
     connect(m_edMnozstvi, &QSpinBox::valueChanged, this, [this] { Q_EMIT valueChanged(m_edMnozstvi); });
     for (QComboBox *box : {m_cbPovrch, m_cbFormat, m_cbHobby})

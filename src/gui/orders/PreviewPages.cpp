@@ -32,7 +32,8 @@ PreviewPages::PreviewPages(TDM &dm, TArchiv &archiv, QWidget *parent)
     : QTabWidget(parent), m_dm(dm), m_archiv(archiv)
 {
     setObjectName(QStringLiteral("PCPreview"));
-    setElideMode(Qt::ElideRight);
+    // Page captions are read whole: the editor's left column widens for them instead.
+    setElideMode(Qt::ElideNone);
     setUsesScrollButtons(false);
     m_pictureLoader = new ThumbnailLoader(this);
 

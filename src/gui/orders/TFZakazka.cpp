@@ -126,7 +126,8 @@ QWidget *TFZakazka::buildLeftColumn()
 {
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("pnLeft"));
-    column->setFixedWidth(225);
+    // The defined width is the least: the page captions in the running font may need more.
+    column->setMinimumWidth(225);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -181,8 +182,8 @@ QWidget *TFZakazka::buildLeftColumn()
 
     m_pcOrder = new QTabWidget;
     m_pcOrder->setObjectName(QStringLiteral("PageControl1"));
-    // The column is narrow: page captions shorten rather than scroll.
-    m_pcOrder->setElideMode(Qt::ElideRight);
+    // Page captions are read whole: the column widens for them instead.
+    m_pcOrder->setElideMode(Qt::ElideNone);
     m_pcOrder->setUsesScrollButtons(false);
     m_tsZakazka = new QWidget;
     m_tsZakazka->setObjectName(QStringLiteral("tsZakazka"));
