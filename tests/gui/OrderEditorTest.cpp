@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Orders.h"
 #include "PictureBox.h"
+#include "PictureFileDialog.h"
 #include "Pictures.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
@@ -29,10 +30,12 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -962,6 +965,53 @@ TEST_F(OrderEditor, TabsAndColumnsShowTheirWholeTextsOnSmallScreens)
     w->resize(1024, 768);
     settle();
     expectWholeTabs();
+}
+
+TEST_F(OrderEditor, PictureDialogStartsInPicturesThenTheLastFolderAndPreviews)
+{
+    const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QFileInfo(picturesFolder).isDir() ? picturesFolder : QDir::homePath();
+    const std::pair<QString, QString> starts[] = {
+        {QString(), fallback},
+        {pictures.filePath(QStringLiteral("gone")), fallback},
+        {pictures.path(), pictures.path()},
+    };
+    for (const auto &[lastUsed, start] : starts)
+        EXPECT_EQ(PictureFileDialog::startFolder(lastUsed), start) << lastUsed.toStdString();
+
+    // The editor's own dialog, driven as a user would.
+    PictureFileDialog::rememberFolder(QString());
+    const QString file = picture(300, 200);
+    TFZakazka *w = open(order());
+    QString openedIn;
+    bool previewed = false;
+    auto answer = [&](bool take) {
+        QTimer::singleShot(0, [&, take] {
+            auto *dialog = qobject_cast<PictureFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            openedIn = dialog->directory().absolutePath();
+            if (!take) {
+                dialog->reject();
+                return;
+            }
+            Q_EMIT dialog->currentChanged(file);
+            previewed = !dialog->preview()->pixmap().isNull();
+            Q_EMIT dialog->currentChanged(QString());
+            previewed = previewed && dialog->preview()->pixmap().isNull();
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    answer(true);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(openedIn, QDir(fallback).absolutePath());
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(items(w->orderID()).size(), 1);
+    EXPECT_EQ(PictureFileDialog::lastFolder(), pictures.path());
+    answer(false);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(openedIn, QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(items(w->orderID()).size(), 1);
 }
 
 } // namespace

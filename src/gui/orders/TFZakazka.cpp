@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +69,7 @@ TFZakazka::TFZakazka(TDM &dm, TArchiv &archiv, Orders &orders, QWidget *parent)
     setWindowTitle(kCaption);
     resize(771, 568);
 
-    m_chooseFiles = [](QWidget *parent, const QString &filter) {
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
-    };
+    m_chooseFiles = &PictureFileDialog::choose;
 
     m_cmd.build(this);
     auto *central = new QWidget(this);
