@@ -8,6 +8,7 @@
 #include "ItemDrag.h"
 #include "ItemSettingsPanel.h"
 #include "OrderEdit.h"
+#include "OrderHeaderPanel.h"
 #include "OrderItemsView.h"
 #include "Orders.h"
 #include "PictureFileDialog.h"
@@ -24,14 +25,12 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -128,108 +127,13 @@ QWidget *TFZakazka::buildLeftColumn()
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto *upper = new QWidget;
-    upper->setObjectName(QStringLiteral("pnOrder"));
-    // The block with the order's fields never shrinks to 273 pixels or less.
-    upper->setMinimumHeight(274);
-    auto *upperLayout = new QVBoxLayout(upper);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->setSpacing(2);
-
-    QFont bold = font();
-    bold.setBold(true);
-    auto *priceRow = new QHBoxLayout;
-    auto *lbCenaCaption = new QLabel(QStringLiteral("Cena :"));
-    lbCenaCaption->setFont(bold);
-    m_lbCena = new QLabel;
-    m_lbCena->setObjectName(QStringLiteral("lbCena"));
-    m_lbCena->setFont(bold);
-    priceRow->addWidget(lbCenaCaption);
-    priceRow->addWidget(m_lbCena, 1);
-    upperLayout->addLayout(priceRow);
-
-    auto *pointRow = new QHBoxLayout;
-    auto *lbSberna = new QLabel(QStringLiteral("Cílová sběrna :"));
-    lbSberna->setObjectName(QStringLiteral("lbSberna"));
-    QFont boldUnderlined = bold;
-    boldUnderlined.setUnderline(true);
-    lbSberna->setFont(boldUnderlined);
-    m_lbKooperant = new QLabel;
-    m_lbKooperant->setObjectName(QStringLiteral("lbKooperant"));
-    pointRow->addWidget(lbSberna);
-    pointRow->addWidget(m_lbKooperant, 1);
-    upperLayout->addLayout(pointRow);
-    m_lbNazev = new QLabel;
-    m_lbNazev->setObjectName(QStringLiteral("lbNazev"));
-    m_lbNazev->setFont(bold);
-    m_lbUlice = new QLabel;
-    m_lbUlice->setObjectName(QStringLiteral("lbUlice"));
-    m_lbMesto = new QLabel;
-    m_lbMesto->setObjectName(QStringLiteral("lbMesto"));
-    m_lbTelefon = new QLabel;
-    m_lbTelefon->setObjectName(QStringLiteral("lbTelefon"));
-    for (QLabel *label : {m_lbNazev, m_lbUlice, m_lbMesto, m_lbTelefon})
-        upperLayout->addWidget(label);
-    m_pointLabels = {lbSberna, m_lbKooperant, m_lbNazev, m_lbUlice, m_lbMesto, m_lbTelefon};
-    for (QLabel *label : m_pointLabels) {
-        label->setCursor(Qt::PointingHandCursor);
-        label->setToolTip(QStringLiteral("Výběr sběrny"));
-        label->installEventFilter(this);
-    }
-
-    m_pcOrder = new QTabWidget;
-    m_pcOrder->setObjectName(QStringLiteral("PageControl1"));
-    // Page captions are read whole: the column widens for them instead.
-    m_pcOrder->setElideMode(Qt::ElideNone);
-    m_pcOrder->setUsesScrollButtons(false);
-    m_tsZakazka = new QWidget;
-    m_tsZakazka->setObjectName(QStringLiteral("tsZakazka"));
-    auto *form = new QFormLayout(m_tsZakazka);
-    form->setContentsMargins(4, 4, 4, 4);
-    m_edZakaznik = new QLineEdit;
-    m_edZakaznik->setObjectName(QStringLiteral("edZakaznik"));
-    m_edZakaznik->setMaxLength(32);
-    m_edEMail = new QLineEdit;
-    m_edEMail->setObjectName(QStringLiteral("edEMail"));
-    m_edEMail->setMaxLength(128);
-    m_edSMS = new QLineEdit;
-    m_edSMS->setObjectName(QStringLiteral("edSMS"));
-    m_edSMS->setMaxLength(128);
-    form->addRow(QStringLiteral("Zákazník :"), m_edZakaznik);
-    form->addRow(QStringLiteral("EMail :"), m_edEMail);
-    form->addRow(QStringLiteral("SMS :"), m_edSMS);
-    m_cbVypaleni = new QCheckBox(QStringLiteral("Vypálení na CD"));
-    m_cbVypaleni->setObjectName(QStringLiteral("cbVypaleni"));
-    m_cbKalibrace = new QCheckBox(QStringLiteral("Kalibrační snímek"));
-    m_cbKalibrace->setObjectName(QStringLiteral("cbKalibrace"));
-    m_cbKalibrace->setToolTip(QStringLiteral("Vložit do zakázky kalibrační snímek"));
-    form->addRow(m_cbVypaleni);
-    form->addRow(m_cbKalibrace);
-    m_lookPrace = new QComboBox;
-    m_lookPrace->setObjectName(QStringLiteral("LookPrace"));
-    m_lookPrace->setMaxVisibleItems(8);
-    m_lookPrace->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_lookPrace->setMinimumContentsLength(8);
-    auto *lbPrace = new QLabel(QStringLiteral("&Práce :"));
-    lbPrace->setBuddy(m_lookPrace);
-    form->addRow(lbPrace, m_lookPrace);
-    m_pcOrder->addTab(m_tsZakazka, QStringLiteral("Zakázka"));
-
-    m_tsPoznamka = new QWidget;
-    m_tsPoznamka->setObjectName(QStringLiteral("tsPoznamka"));
-    auto *noteLayout = new QVBoxLayout(m_tsPoznamka);
-    noteLayout->setContentsMargins(2, 2, 2, 2);
-    m_mePozn = new QPlainTextEdit;
-    m_mePozn->setObjectName(QStringLiteral("mePozn"));
-    noteLayout->addWidget(m_mePozn);
-    m_pcOrder->addTab(m_tsPoznamka, QStringLiteral("Poznámka pro laboratoř"));
-    upperLayout->addWidget(m_pcOrder, 1);
+    m_header = new OrderHeaderPanel;
 
     m_previews = new PreviewPages(m_state->dm, m_state->archiv);
 
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(upper);
+    splitter->addWidget(m_header);
     splitter->addWidget(m_previews);
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(1, 1);
@@ -244,6 +148,10 @@ void TFZakazka::guarded(const std::function<void()> &handler)
 
 void TFZakazka::connectHandlers()
 {
+    connect(m_header, &OrderHeaderPanel::pointClicked, this, [this] {
+        if (m_cmd.acSberna->isEnabled())
+            m_cmd.acSberna->trigger();
+    });
     connect(m_cmd.acClose, &QAction::triggered, this, [this] { close(); });
     connect(m_cmd.acPotvrd, &QAction::triggered, this, [this] { guarded([this] { acPotvrdExecute(); }); });
     connect(m_cmd.acDelete, &QAction::triggered, this, [this] { guarded([this] { acDeleteExecute(); }); });
@@ -256,27 +164,29 @@ void TFZakazka::connectHandlers()
     connect(m_cmd.acCopy, &QAction::triggered, this,
             [this] { guarded([this] { m_items->copySelected(orderWork()); }); });
 
-    for (QLineEdit *box : {m_edZakaznik, m_edEMail, m_edSMS}) {
+    for (QLineEdit *box : {m_header->edZakaznik, m_header->edEMail, m_header->edSMS}) {
         connect(box, &QLineEdit::textEdited, this, [this] { m_orderDirty = true; });
         box->installEventFilter(this);
     }
-    connect(m_mePozn, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_header->mePozn, &QPlainTextEdit::textChanged, this, [this] {
         if (m_state->loading || !m_state->orderOpen)
             return;
         // The note column holds 250 characters of what the laboratory reads.
-        const QString text = m_mePozn->toPlainText();
+        const QString text = m_header->mePozn->toPlainText();
         if (text.size() > OrderEdit::NoteLimit) {
-            const QSignalBlocker quiet(m_mePozn);
-            m_mePozn->setPlainText(text.left(OrderEdit::NoteLimit));
-            m_mePozn->moveCursor(QTextCursor::End);
+            const QSignalBlocker quiet(m_header->mePozn);
+            m_header->mePozn->setPlainText(text.left(OrderEdit::NoteLimit));
+            m_header->mePozn->moveCursor(QTextCursor::End);
         }
         m_orderDirty = true;
     });
-    m_mePozn->installEventFilter(this);
-    connect(m_cbVypaleni, &QCheckBox::toggled, this, [this] { guarded([this] { cbVypaleniClick(); }); });
-    connect(m_cbKalibrace, &QCheckBox::toggled, this, [this] { guarded([this] { cbKalibraceClick(); }); });
-    connect(m_lookPrace, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { LookPraceChange(m_lookPrace); }); });
+    m_header->mePozn->installEventFilter(this);
+    connect(m_header->cbVypaleni, &QCheckBox::toggled, this,
+            [this] { guarded([this] { cbVypaleniClick(); }); });
+    connect(m_header->cbKalibrace, &QCheckBox::toggled, this,
+            [this] { guarded([this] { cbKalibraceClick(); }); });
+    connect(m_header->lookPrace, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { LookPraceChange(m_header->lookPrace); }); });
     connect(m_items->workBox(), &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { LookPraceChange(m_items->workBox()); }); });
 
@@ -350,19 +260,19 @@ void TFZakazka::FormShow()
     // The group and the CD charge stay as they are now for the window's whole life.
     m_group = m_state->orders.BusinessGroup(m_state->order.point);
     m_cdPrice = m_state->orders.CDPrice(m_group);
-    m_cbVypaleni->setText(CDCheckBoxCaption(QStringLiteral("Vypálení na CD"),
-                                            m_state->dm.GetMasterConfig(QStringLiteral("FORMATMENY")),
-                                            m_cdPrice));
+    m_header->cbVypaleni->setText(CDCheckBoxCaption(QStringLiteral("Vypálení na CD"),
+                                                    m_state->dm.GetMasterConfig(QStringLiteral("FORMATMENY")),
+                                                    m_cdPrice));
 
     {
         const FlagScope hold(m_state->holdWorkChanges, true);
         const QList<EditorData::Work> works =
             EditorData::readWorks(m_state->dm.masterDb(), m_state->order.type);
         m_items->setWorks(works);
-        m_lookPrace->clear();
+        m_header->lookPrace->clear();
         for (const EditorData::Work &w : works)
-            m_lookPrace->addItem(w.description, w.code);
-        m_lookPrace->setCurrentIndex(-1);
+            m_header->lookPrace->addItem(w.description, w.code);
+        m_header->lookPrace->setCurrentIndex(-1);
     }
 
     QString word;
@@ -398,14 +308,14 @@ void TFZakazka::FormShow()
     setWindowTitle(caption);
 
     applyReadOnlyRules();
-    m_cbVypaleni->setChecked(m_state->order.special & OrderEdit::CdBurning);
-    m_cbKalibrace->setChecked(m_state->order.special & OrderEdit::CalibrationPicture);
+    m_header->cbVypaleni->setChecked(m_state->order.special & OrderEdit::CdBurning);
+    m_header->cbKalibrace->setChecked(m_state->order.special & OrderEdit::CalibrationPicture);
     showOrderFields();
 
     LoadItems();
     if (m_state->order.work != 0) {
         const FlagScope hold(m_state->holdWorkChanges, true);
-        m_items->setWorkBox(m_lookPrace, m_state->order.work);
+        m_items->setWorkBox(m_header->lookPrace, m_state->order.work);
         m_items->setWorkBox(m_items->workBox(), m_state->order.work);
     }
     ItemListView *list = m_items->list();
@@ -422,8 +332,8 @@ void TFZakazka::applyReadOnlyRules()
         for (QAction *a : {m_cmd.acUnmark, m_cmd.acAddFile, m_cmd.acDelFile, m_cmd.acMaska, m_cmd.acCopy,
                            m_cmd.acUpravy, m_cmd.acSberna, m_cmd.acPotvrd})
             a->setEnabled(false);
-        for (QWidget *w : {static_cast<QWidget *>(m_items->panel()), static_cast<QWidget *>(m_mePozn),
-                           m_tsZakazka, m_tsPoznamka})
+        for (QWidget *w : {static_cast<QWidget *>(m_items->panel()), static_cast<QWidget *>(m_header->mePozn),
+                           m_header->tsZakazka, m_header->tsPoznamka})
             w->setEnabled(false);
     }
     if (m_state->order.status == Orders::Sent) {
@@ -447,12 +357,12 @@ void TFZakazka::applyReadOnlyRules()
 
 void TFZakazka::showOrderFields()
 {
-    m_edZakaznik->setText(m_state->order.customer);
-    m_edEMail->setText(m_state->order.email);
-    m_edSMS->setText(m_state->order.sms);
+    m_header->edZakaznik->setText(m_state->order.customer);
+    m_header->edEMail->setText(m_state->order.email);
+    m_header->edSMS->setText(m_state->order.sms);
     {
-        const QSignalBlocker quiet(m_mePozn);
-        m_mePozn->setPlainText(m_state->order.note);
+        const QSignalBlocker quiet(m_header->mePozn);
+        m_header->mePozn->setPlainText(m_state->order.note);
     }
     m_orderDirty = false;
     showPrice();
@@ -460,30 +370,25 @@ void TFZakazka::showOrderFields()
 
 void TFZakazka::showPrice()
 {
-    m_lbCena->setText(priceText(m_state->order.price));
+    m_header->lbCena->setText(priceText(m_state->order.price));
 }
 
 void TFZakazka::showCollectionPoint()
 {
-    const EditorData::Point point = EditorData::readPoint(m_state->dm.masterDb(), m_state->order.point);
-    m_lbKooperant->setText(point.code);
-    m_lbNazev->setText(point.name);
-    m_lbUlice->setText(point.street);
-    m_lbMesto->setText(point.town);
-    m_lbTelefon->setText(point.phone);
+    m_header->showPoint(EditorData::readPoint(m_state->dm.masterDb(), m_state->order.point));
 }
 
 void TFZakazka::saveOrderEdits()
 {
     if (!m_orderDirty)
         return;
-    OrderEdit::setCustomer(m_state->dm, m_state->orderId, m_edZakaznik->text());
-    OrderEdit::setEmail(m_state->dm, m_state->orderId, m_edEMail->text());
-    OrderEdit::setSms(m_state->dm, m_state->orderId, m_edSMS->text());
-    m_state->order.note = OrderEdit::setNote(m_state->dm, m_state->orderId, m_mePozn->toPlainText());
-    m_state->order.customer = m_edZakaznik->text();
-    m_state->order.email = m_edEMail->text();
-    m_state->order.sms = m_edSMS->text();
+    OrderEdit::setCustomer(m_state->dm, m_state->orderId, m_header->edZakaznik->text());
+    OrderEdit::setEmail(m_state->dm, m_state->orderId, m_header->edEMail->text());
+    OrderEdit::setSms(m_state->dm, m_state->orderId, m_header->edSMS->text());
+    m_state->order.note = OrderEdit::setNote(m_state->dm, m_state->orderId, m_header->mePozn->toPlainText());
+    m_state->order.customer = m_header->edZakaznik->text();
+    m_state->order.email = m_header->edEMail->text();
+    m_state->order.sms = m_header->edSMS->text();
     m_orderDirty = false;
     Q_EMIT orderChanged(m_state->orderId);
 }
@@ -501,7 +406,8 @@ void TFZakazka::cbVypaleniClick()
 {
     if (m_state->loading || !m_state->orderOpen)
         return;
-    OrderEdit::setSpecialFlag(m_state->dm, m_state->orderId, OrderEdit::CdBurning, m_cbVypaleni->isChecked());
+    OrderEdit::setSpecialFlag(m_state->dm, m_state->orderId, OrderEdit::CdBurning,
+                              m_header->cbVypaleni->isChecked());
     RecalcPrice();
 }
 
@@ -510,7 +416,7 @@ void TFZakazka::cbKalibraceClick()
     if (m_state->loading || !m_state->orderOpen)
         return;
     OrderEdit::setSpecialFlag(m_state->dm, m_state->orderId, OrderEdit::CalibrationPicture,
-                              m_cbKalibrace->isChecked());
+                              m_header->cbKalibrace->isChecked());
     // The calibration picture costs nothing, but the stored totals are brought up to date anyway.
     RecalcPrice();
 }
@@ -580,19 +486,14 @@ void TFZakazka::FormClose()
 
 bool TFZakazka::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && m_pointLabels.contains(watched)) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_cmd.acSberna->isEnabled())
-            m_cmd.acSberna->trigger();
-        return false;
-    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving a box for another control counts; the whole window losing focus does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
-        if (watched == m_edZakaznik || watched == m_edEMail || watched == m_edSMS)
+        if (watched == m_header->edZakaznik || watched == m_header->edEMail || watched == m_header->edSMS)
             guarded([this] { DBEdit1Exit(); });
-        else if (watched == m_mePozn)
+        else if (watched == m_header->mePozn)
             guarded([this] { saveOrderEdits(); });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -610,7 +511,7 @@ void TFZakazka::LookPraceChange(QComboBox *sender)
             m_items->reReadItems();
         return;
     }
-    if (sender != m_lookPrace) {
+    if (sender != m_header->lookPrace) {
         m_items->itemWorkChanged();
         return;
     }
@@ -639,7 +540,7 @@ void TFZakazka::LookPraceChange(QComboBox *sender)
 
 int TFZakazka::orderWork() const
 {
-    return OrderItemsView::workBoxValue(m_lookPrace);
+    return OrderItemsView::workBoxValue(m_header->lookPrace);
 }
 
 // ---------------------------------------------------------------------------------------------

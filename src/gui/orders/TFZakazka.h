@@ -12,15 +12,9 @@
 #include <functional>
 #include <memory>
 
-class QAction;
-class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QMimeData;
-class QPlainTextEdit;
-class QTabWidget;
+class OrderHeaderPanel;
 class OrderItemsView;
 class Orders;
 class TArchiv;
@@ -30,8 +24,9 @@ struct EditorState;
 // The order editor: one non-modal window per open order. The order's fields and
 // its items are written to the database the moment they change; the window keeps
 // only what it shows and re-reads the items after every change. The window holds
-// the order's own fields and commands; the items side and the previews are pieces
-// of their own (OrderItemsView, PreviewPages).
+// the order's own fields, its commands and its opening and closing; the field block
+// (OrderHeaderPanel), the items side (OrderItemsView) and the previews (PreviewPages)
+// are pieces of their own.
 class TFZakazka : public QMainWindow
 {
     Q_OBJECT
@@ -143,23 +138,7 @@ private:
 
     EditorCommands m_cmd;
 
-    QLabel *m_lbCena = nullptr;
-    QList<QLabel *> m_pointLabels;
-    QLabel *m_lbKooperant = nullptr;
-    QLabel *m_lbNazev = nullptr;
-    QLabel *m_lbUlice = nullptr;
-    QLabel *m_lbMesto = nullptr;
-    QLabel *m_lbTelefon = nullptr;
-    QTabWidget *m_pcOrder = nullptr;
-    QWidget *m_tsZakazka = nullptr;
-    QWidget *m_tsPoznamka = nullptr;
-    QLineEdit *m_edZakaznik = nullptr;
-    QLineEdit *m_edEMail = nullptr;
-    QLineEdit *m_edSMS = nullptr;
-    QCheckBox *m_cbVypaleni = nullptr;
-    QCheckBox *m_cbKalibrace = nullptr;
-    QComboBox *m_lookPrace = nullptr;
-    QPlainTextEdit *m_mePozn = nullptr;
+    OrderHeaderPanel *m_header = nullptr;
     PreviewPages *m_previews = nullptr;
     OrderItemsView *m_items = nullptr;
 };
