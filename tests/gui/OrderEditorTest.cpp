@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Orders.h"
 #include "PictureBox.h"
+#include "PictureFileDialog.h"
 #include "Pictures.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
@@ -18,7 +19,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -27,9 +30,13 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -79,6 +86,18 @@ void leave(QWidget *box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
+}
+
+// How colourful a picture is: the highest saturation of its visible pixels.
+int saturation(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (const QColor c = argb.pixelColor(x, y); c.alpha() > 128)
+                most = std::max(most, c.hsvSaturation());
+    return most;
 }
 
 struct ItemRow {
@@ -482,8 +501,8 @@ TEST_F(OrderEditor, PriceFollowsAddedPicturesAndQuantity)
     action(w, "acAddFile")->trigger();
     ASSERT_EQ(items(id).size(), 2);
     // One warning for the picture below 1200 × 800, none for the large one.
-    EXPECT_EQ(ui.texts(QStringLiteral("information")),
-              QStringList{"Snímek nemá pro vybranou práci dostatečné rozlišení !"});
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")),
+              QStringList{"p1.jpg\nSnímek nemá pro vybranou práci dostatečné rozlišení !"});
     EXPECT_EQ(ui.progressMaximum, 2);
     EXPECT_FALSE(ui.progressVisible);
     EXPECT_EQ(price(id), Money::fromUnits(98000));
@@ -625,7 +644,7 @@ TEST_F(OrderEditor, RowsDraggedToAnotherOrderAreCopiedNeverIntoTheirOwnList)
         Sql::scalar(dm->userDb(), QStringLiteral("select count(distinct ArchivID) from soubor")).toInt(), 4);
     EXPECT_EQ(items(to).first().quantity, child<QSpinBox>(target, "edMnozstvi")->value());
     // Small pictures dropped in are warned about, one message each.
-    EXPECT_EQ(ui.texts(QStringLiteral("information")).size(), 2);
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")).size(), 2);
 
     // A confirmed order takes nothing.
     Sql::run(dm->userDb(), QStringLiteral("update zakazka set Status=1 where ZakazkaID=:z"), {{"z", to}});
@@ -786,6 +805,213 @@ TEST_F(OrderEditor, MainWindowOpensOneEditorPerOrder)
     EXPECT_TRUE(main.closeOrderEditors());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.orderEditors().isEmpty());
+}
+
+// --- what the user sees ------------------------------------------------------------------------
+
+TEST_F(OrderEditor, ResolutionWarningIsAWarningNamingEachPicture)
+{
+    const int id = order();
+    TFZakazka *w = open(id);
+    const QString first = picture(60, 40);
+    const QString second = picture(80, 50);
+    w->setFileChooser([&](QWidget *, const QString &) {
+        return QStringList{first, picture(1500, 1000), second};
+    });
+    action(w, "acAddFile")->trigger();
+    ASSERT_EQ(items(id).size(), 3);
+    const QString sentence = QStringLiteral("Snímek nemá pro vybranou práci dostatečné rozlišení !");
+    EXPECT_EQ(ui.texts(QStringLiteral("warning")),
+              QStringList({QFileInfo(first).fileName() + QLatin1Char('\n') + sentence,
+                           QFileInfo(second).fileName() + QLatin1Char('\n') + sentence}));
+    EXPECT_TRUE(ui.texts(QStringLiteral("information")).isEmpty());
+}
+
+TEST_F(OrderEditor, RemovedItemLeavesNothingOfItOnShow)
+{
+    const int id = order();
+    for (int i = 0; i < 3; ++i)
+        addItem(id);
+    TFZakazka *w = open(id);
+    auto *previews = child<QTabWidget>(w, "PCPreview");
+    auto *description = child<QLineEdit>(w, "edPopis");
+    struct Case {
+        int page;
+        const char *image;
+        int row;
+    };
+    for (const Case &c : {Case{1, "Image", 2}, Case{2, "ImageOut", 1}}) {
+        SCOPED_TRACE(c.image);
+        previews->setCurrentIndex(c.page);
+        selectRows(w, {c.row});
+        auto *box = child<PictureBox>(w, c.image);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->image().isNull(); }, 5000));
+        EXPECT_EQ(description->text(), QStringLiteral("p%1.jpg").arg(c.row + 1));
+        ui.queue(Interaction::Answer::Yes);
+        action(w, "acDelFile")->trigger();
+        EXPECT_TRUE(w->selectedRows().isEmpty());
+        EXPECT_EQ(description->text(), QString());
+        // A decoding still under way must not bring the picture back either.
+        QTest::qWait(100);
+        EXPECT_TRUE(box->image().isNull());
+        EXPECT_EQ(box->placeholder(), QString());
+    }
+    EXPECT_EQ(items(id).size(), 1);
+}
+
+TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
+{
+    TFZakazka *w = open(order());
+    int disabled = 0;
+    for (QAction *a : child<QToolBar>(w, "ToolBar1")->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty())
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        const QImage normalLook = a->icon().pixmap(QSize(20, 20), QIcon::Normal).toImage();
+        const QImage disabledLook = a->icon().pixmap(QSize(20, 20), QIcon::Disabled).toImage();
+        // An enabled command shows colour; a disabled one is greyed out.
+        EXPECT_GE(saturation(normalLook), 120);
+        EXPECT_LT(saturation(disabledLook), 60);
+        disabled += a->isEnabled() ? 0 : 1;
+    }
+    EXPECT_EQ(disabled, 3) << "back to in-progress, edit picture and from mask";
+}
+
+TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)
+{
+    QPointer<TFZakazka> first = open(order());
+    const QPoint centre = first->pos();
+    TFZakazka *second = open(order());
+    TFZakazka *third = open(order());
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_GE(step.x(), 20);
+    EXPECT_GE(step.y(), 20) << "at least a title bar lower";
+    EXPECT_EQ(third->pos() - second->pos(), step);
+    // The place a closed editor left is taken again.
+    delete first.data();
+    EXPECT_EQ(open(order())->pos(), centre);
+}
+
+TEST_F(OrderEditor, OutputPreviewStandsOnAGreyGroundWithAFrame)
+{
+    const int id = order();
+    addItem(id, 1, 102, Orders::modifier(0, 2, 0)); // "Bílé okraje": the output has white borders
+    TFZakazka *w = open(id);
+    child<QTabWidget>(w, "PCPreview")->setCurrentIndex(2);
+    selectRows(w, {0});
+    auto *out = child<PictureBox>(w, "ImageOut");
+    ASSERT_FALSE(out->image().isNull());
+    const QImage shot = out->grab().toImage();
+    const QRect picture = out->pictureRect();
+    ASSERT_TRUE(QRect(QPoint(1, 1), shot.size() - QSize(2, 2)).contains(picture));
+    auto neutralGrey = [](const QColor &c) {
+        return qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8 && c.red() >= 64 &&
+               c.red() <= 192;
+    };
+    const QColor ground = shot.pixelColor(0, 0);
+    EXPECT_TRUE(neutralGrey(ground)) << ground.name().toStdString();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), ground);
+    const int middle = picture.center().y();
+    EXPECT_LT(shot.pixelColor(picture.left() - 1, middle).lightness(), ground.lightness()) << "the frame";
+    EXPECT_GT(shot.pixelColor(picture.left(), middle).lightness(), 230) << "the output's own white border";
+}
+
+TEST_F(OrderEditor, TabsAndColumnsShowTheirWholeTextsOnSmallScreens)
+{
+    const int id = order();
+    addItem(id, 3, 102, Orders::modifier(1, 2, 0));
+    TFZakazka *w = open(id);
+    EXPECT_EQ(w->size(), QSize(771, 568));
+    auto settle = [] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    auto expectWholeTabs = [&] {
+        for (const char *name : {"PageControl1", "PCPreview", "PageControl2"}) {
+            auto *tabs = child<QTabWidget>(w, name);
+            const QTabBar *bar = tabs->tabBar();
+            EXPECT_LE(bar->geometry().right(), tabs->rect().right()) << name;
+            for (int i = 0; i < bar->count(); ++i) {
+                EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                    << name << " " << bar->tabText(i).toStdString();
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << name << " " << i;
+            }
+        }
+    };
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 900)}) {
+        SCOPED_TRACE(screen.width());
+        w->resize(screen);
+        settle();
+        expectWholeTabs();
+        QTreeWidget *list = itemList(w);
+        const QHeaderView *header = list->header();
+        int total = 0;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "the caption";
+            EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView *>(list)->sizeHintForColumn(c))
+                << "the texts";
+            total += header->sectionSize(c);
+        }
+        // The columns, not the boxes above them, take the room.
+        EXPECT_EQ(total, header->viewport()->width());
+        auto *format = child<QComboBox>(w, "cbFormat");
+        EXPECT_LE(format->width(), format->sizeHint().width() * 3 / 2);
+    }
+    // A desktop's larger font: the left column widens rather than cutting its page captions.
+    QFont large = w->font();
+    large.setPointSizeF(large.pointSizeF() * 1.4);
+    w->setFont(large);
+    w->resize(1024, 768);
+    settle();
+    expectWholeTabs();
+}
+
+TEST_F(OrderEditor, PictureDialogStartsInPicturesThenTheLastFolderAndPreviews)
+{
+    const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QFileInfo(picturesFolder).isDir() ? picturesFolder : QDir::homePath();
+    const std::pair<QString, QString> starts[] = {
+        {QString(), fallback},
+        {pictures.filePath(QStringLiteral("gone")), fallback},
+        {pictures.path(), pictures.path()},
+    };
+    for (const auto &[lastUsed, start] : starts)
+        EXPECT_EQ(PictureFileDialog::startFolder(lastUsed), start) << lastUsed.toStdString();
+
+    // The editor's own dialog, driven as a user would.
+    PictureFileDialog::rememberFolder(QString());
+    const QString file = picture(300, 200);
+    TFZakazka *w = open(order());
+    QString openedIn;
+    bool previewed = false;
+    auto answer = [&](bool take) {
+        QTimer::singleShot(0, [&, take] {
+            auto *dialog = qobject_cast<PictureFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            openedIn = dialog->directory().absolutePath();
+            if (!take) {
+                dialog->reject();
+                return;
+            }
+            Q_EMIT dialog->currentChanged(file);
+            previewed = !dialog->preview()->pixmap().isNull();
+            Q_EMIT dialog->currentChanged(QString());
+            previewed = previewed && dialog->preview()->pixmap().isNull();
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    answer(true);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(openedIn, QDir(fallback).absolutePath());
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(items(w->orderID()).size(), 1);
+    EXPECT_EQ(PictureFileDialog::lastFolder(), pictures.path());
+    answer(false);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(openedIn, QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(items(w->orderID()).size(), 1);
 }
 
 } // namespace

@@ -30,16 +30,38 @@ void PictureBox::clear()
     update();
 }
 
+void PictureBox::setGround(const QColor &ground)
+{
+    m_ground = ground;
+    update();
+}
+
+QRect PictureBox::pictureRect() const
+{
+    if (m_image.isNull())
+        return {};
+    // Room for the frame stays around the picture when there is one.
+    const int margin = m_ground.isValid() ? 2 : 0;
+    const QSize room = size().shrunkBy(QMargins(margin, margin, margin, margin));
+    QSize size = m_image.size();
+    if (size.width() > room.width() || size.height() > room.height())
+        size.scale(room, Qt::KeepAspectRatio);
+    return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_ground.isValid())
+        p.fillRect(rect(), m_ground);
     if (!m_image.isNull()) {
-        QSize size = m_image.size();
-        if (size.width() > width() || size.height() > height())
-            size.scale(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        const QRect target = pictureRect();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_image);
+        if (m_ground.isValid()) {
+            p.setPen(m_ground.darker(170));
+            p.drawRect(target.adjusted(-1, -1, 0, 0));
+        }
     } else if (!m_placeholder.isEmpty()) {
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(rect().adjusted(4, 4, -5, -5));

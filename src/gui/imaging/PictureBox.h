@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +18,12 @@ public:
     // Replaces any picture by this text.
     void setPlaceholder(const QString &text);
     void clear();
+    // Paints the whole box in this colour and frames the picture thinly, so that a
+    // picture's own white edges stay visible; an invalid colour leaves the box unpainted.
+    void setGround(const QColor &ground);
+    QColor ground() const { return m_ground; }
+    // Where the picture is drawn: centred, fitted into the box, never enlarged.
+    QRect pictureRect() const;
 
     const QImage &image() const { return m_image; }
     QString placeholder() const { return m_placeholder; }
@@ -30,4 +38,5 @@ protected:
 private:
     QImage m_image;
     QString m_placeholder;
+    QColor m_ground;
 };

@@ -1,57 +1,52 @@
 #pragma once
 
+#include "EditorCommands.h"
+#include "ItemListView.h"
 #include "Money.h"
-#include "OrderEditorData.h"
+#include "PreviewPages.h"
 #include "TPreviewF.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QAction;
-class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QMimeData;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QTabWidget;
-class QTreeWidgetItem;
-class ItemListView;
+class OrderHeaderPanel;
+class OrderItemsView;
 class Orders;
-class PictureBox;
-class QuantitySpinBox;
 class TArchiv;
 class TDM;
-class ThumbnailLoader;
-class ThumbnailView;
+struct EditorState;
 
 // The order editor: one non-modal window per open order. The order's fields and
 // its items are written to the database the moment they change; the window keeps
-// only what it shows and re-reads the items after every change.
+// only what it shows and re-reads the items after every change. The window holds
+// the order's own fields, its commands and its opening and closing; the field block
+// (OrderHeaderPanel), the items side (OrderItemsView) and the previews (PreviewPages)
+// are pieces of their own.
 class TFZakazka : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum PreviewPage { PageNone, PagePicture, PageOutput };
-    enum Light { LightOk, LightTooSmall, LightUnknown };
-    static constexpr int LightRole = Qt::UserRole + 1;
+    using PreviewPage = PreviewPages::Page;
+    static constexpr PreviewPage PageNone = PreviewPages::PageNone;
+    static constexpr PreviewPage PagePicture = PreviewPages::PagePicture;
+    static constexpr PreviewPage PageOutput = PreviewPages::PageOutput;
+    using Light = ItemListView::Light;
+    static constexpr Light LightOk = ItemListView::LightOk;
+    static constexpr Light LightTooSmall = ItemListView::LightTooSmall;
+    static constexpr Light LightUnknown = ItemListView::LightUnknown;
+    static constexpr int LightRole = ItemListView::LightRole;
 
     TFZakazka(TDM &dm, TArchiv &archiv, Orders &orders, QWidget *parent = nullptr);
     ~TFZakazka() override;
 
     // Set by the creator before the window is first shown; showing it opens the order.
-    void setOrderID(int id) { m_orderId = id; }
-    int orderID() const { return m_orderId; }
+    void setOrderID(int id);
+    int orderID() const;
     void setPreviewWindow(TPreviewF *preview) { m_preview = preview; }
 
     // The open dialog of "Vlož soubor": gets the window and the filter list, returns the chosen files.
@@ -80,7 +75,7 @@ public:
     bool acceptsDrop(const QMimeData *data, QObject *source) const;
     void dropPayload(const QMimeData *data, QObject *source);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     int businessGroup() const { return m_group; }
     Money cdPrice() const { return m_cdPrice; }
     PreviewPage previewPage() const;
@@ -106,13 +101,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *makeAction(const char *name, const QString &caption, const QString &hint);
-    void buildActions();
-    void buildMenus();
     QWidget *buildLeftColumn();
-    QWidget *buildRightSide();
-    QWidget *buildSettingsPanel();
     void connectHandlers();
+    // Where the window opens: `wanted`, or further down and right while another editor sits there.
+    QPoint freePosition(QPoint wanted) const;
     void guarded(const std::function<void()> &handler);
 
     // Opening and the order's own fields.
@@ -130,119 +122,23 @@ private:
     void acPotvrdExecute();
     void acDeleteExecute();
     void acUnmarkExecute();
-
-    // Items.
-    void fillWorkBoxes();
-    int workBoxValue(const QComboBox *box) const;
-    void setWorkBox(QComboBox *box, int work);
-    const EditorData::Work *work(int code) const;
-    void enableOptionBoxes(const EditorData::Work *work);
-    int composedModifier() const;
     void LookPraceChange(QComboBox *sender);
-    void btSetClick(QObject *sender);
-    void reReadItems();
-    const EditorData::Item *itemById(int itemId) const;
-    const EditorData::Item *itemOfRow(int row) const;
-    int selectedRow() const;
-    void setRowTexts(QTreeWidgetItem *row, const EditorData::Item &item, bool withDescription);
-    QTreeWidgetItem *newRow(const EditorData::Item &item);
-    void requireItemWork() const;
+    int orderWork() const;
     void acAddFileExecute();
-    void acDelFileExecute();
-    void acCopyExecute();
     void acPreviewExecute();
-    void showPreviewOf(int row);
-    void showPicturePreview(const EditorData::Item &item);
-    void showOutputPreview(const EditorData::Item &item);
-    void renderOutputOf(const EditorData::Item &item);
-    void PCPreviewChange(int page);
-    void pagesChange(int page);
-    void ThumbsSelect();
-    void itemSelectionChanged(const QList<int> &newlySelected);
 
-    TDM &m_dm;
-    TArchiv &m_archiv;
-    Orders &m_orders;
+    std::unique_ptr<EditorState> m_state;
     QPointer<TPreviewF> m_preview;
     FileChooser m_chooseFiles;
 
-    int m_orderId = 0;
-    EditorData::Order m_order;
-    bool m_orderOpen = false;
     bool m_opened = false;
-    QString m_cdWork;
     Money m_cdPrice;
     int m_group = 0;
-    bool m_loading = false;
-    bool m_syncing = false;
-    bool m_holdWorkChanges = false;
     bool m_orderDirty = false;
-    bool m_readOnly = false;
-    int m_busy = 0;
-    bool m_rendering = false;
-    int m_pendingOutput = 0; // SouborID chosen while another output was rendering
 
-    QList<EditorData::Work> m_works;
-    QHash<int, int> m_workIndex; // work code -> position in m_works
-    QList<EditorData::Item> m_items;
-    QHash<int, int> m_itemIndex; // SouborID -> position in m_items
+    EditorCommands m_cmd;
 
-    QTemporaryDir m_outputDir;
-    ThumbnailLoader *m_thumbLoader = nullptr;
-    ThumbnailLoader *m_pictureLoader = nullptr;
-
-    QAction *acClose = nullptr;
-    QAction *acPotvrd = nullptr;
-    QAction *acDelete = nullptr;
-    QAction *acUnmark = nullptr;
-    QAction *acSberna = nullptr;
-    QAction *acPreview = nullptr;
-    QAction *acUpravy = nullptr;
-    QAction *acMaska = nullptr;
-    QAction *acAddFile = nullptr;
-    QAction *acDelFile = nullptr;
-    QAction *acCopy = nullptr;
-
-    QLabel *m_lbInfo = nullptr;
-    QLabel *m_lbCena = nullptr;
-    QList<QLabel *> m_pointLabels;
-    QLabel *m_lbKooperant = nullptr;
-    QLabel *m_lbNazev = nullptr;
-    QLabel *m_lbUlice = nullptr;
-    QLabel *m_lbMesto = nullptr;
-    QLabel *m_lbTelefon = nullptr;
-    QTabWidget *m_pcOrder = nullptr;
-    QWidget *m_tsZakazka = nullptr;
-    QWidget *m_tsPoznamka = nullptr;
-    QLineEdit *m_edZakaznik = nullptr;
-    QLineEdit *m_edEMail = nullptr;
-    QLineEdit *m_edSMS = nullptr;
-    QCheckBox *m_cbVypaleni = nullptr;
-    QCheckBox *m_cbKalibrace = nullptr;
-    QComboBox *m_lookPrace = nullptr;
-    QPlainTextEdit *m_mePozn = nullptr;
-    QSplitter *m_leftSplitter = nullptr;
-    QTabWidget *m_pcPreview = nullptr;
-    QWidget *m_tsBezNahledu = nullptr;
-    QWidget *m_tsNahled = nullptr;
-    QWidget *m_tsVystup = nullptr;
-    PictureBox *m_image = nullptr;
-    PictureBox *m_imageOut = nullptr;
-    QProgressBar *m_pbNahled = nullptr;
-    QProgressBar *m_pbVystup = nullptr;
-
-    QWidget *m_panel = nullptr;
-    QuantitySpinBox *m_edMnozstvi = nullptr;
-    QComboBox *m_lookPraceSoubor = nullptr;
-    QComboBox *m_cbPovrch = nullptr;
-    QComboBox *m_cbFormat = nullptr;
-    QComboBox *m_cbHobby = nullptr;
-    QLineEdit *m_edPopis = nullptr;
-    QPushButton *m_btSet = nullptr;
-    QTabWidget *m_pages = nullptr;
-    QWidget *m_tsSoubory = nullptr;
-    QWidget *m_tsNahledy = nullptr;
-    ItemListView *m_list = nullptr;
-    ThumbnailView *m_thumbs = nullptr;
-    QMenu *m_itemMenu = nullptr;
+    OrderHeaderPanel *m_header = nullptr;
+    PreviewPages *m_previews = nullptr;
+    OrderItemsView *m_items = nullptr;
 };
