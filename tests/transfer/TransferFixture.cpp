@@ -130,6 +130,13 @@ QList<int> TransferFixture::archiveIds(int id) const
     return out;
 }
 
+std::unique_ptr<TransferEngine> TransferFixture::engine()
+{
+    auto e = std::make_unique<TransferEngine>(*dm, archiv, &observer);
+    e->loadSettings();
+    return e;
+}
+
 QStringList TransferFixture::stored() const
 {
     QStringList out;

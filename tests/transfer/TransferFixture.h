@@ -9,6 +9,7 @@
 #include "Sql.h"
 #include "TArchiv.h"
 #include "TestHome.h"
+#include "TransferEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,24 @@ private:
     quint16 m_port = 0;
 };
 
+// Records what the engine shows while it works.
+class RecordingObserver : public TransferObserver
+{
+public:
+    QStringList operations, objects;
+    qint64 maxTotalDone = 0, totalMaximum = 0;
+    int fileNotifications = 0;
+    void operation(const QString &text) override { operations << text; }
+    void object(const QString &text) override { objects << text; }
+    void fileProgress(qint64, qint64) override { ++fileNotifications; }
+    void totalProgress(qint64 done, qint64 maximum) override
+    {
+        maxTotalDone = std::max(maxTotalDone, done);
+        if (maximum > 0)
+            totalMaximum = maximum;
+    }
+};
+
 class TransferFixture : public ::testing::Test
 {
 protected:
@@ -58,6 +77,7 @@ protected:
     QTemporaryDir pictures;
     FtpServer ftp{QLatin1String(kFtpUser), QLatin1String(kFtpPassword)};
     LabStandIn lab;
+    RecordingObserver observer;
     std::atomic<int> nextNumber{5001};
 
     void SetUp() override;
@@ -79,6 +99,7 @@ protected:
     QStringList itemFiles(int id) const;
     QList<int> archiveIds(int id) const;
 
+    std::unique_ptr<TransferEngine> engine();
     int count(const QByteArray &path) const { return int(lab.paths().count(path)); }
     QStringList stored() const; // file names the FTP server received by STOR
 };
