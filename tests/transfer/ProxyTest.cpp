@@ -36,9 +36,14 @@ public:
         }
         return false;
     }
-    ~Daemon()
+    ~Daemon() { stop(); }
+    // SIGTERM first: dante ends the helper processes it forked only then.
+    void stop()
     {
-        if (m_process.state() != QProcess::NotRunning) {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
@@ -118,6 +123,45 @@ TEST_F(ProxyTest, ControlRequestsThroughHttpProxyWithBasicAuth)
     EXPECT_EQ(lab.requests().size(), 2); // refused by the proxy, never forwarded
     for (const QString &text : ui.texts())
         EXPECT_FALSE(text.contains(QStringLiteral("spatne")));
+}
+
+TEST_F(ProxyTest, FtpThroughSocks4)
+{
+    const QString danted = QStandardPaths::findExecutable(QStringLiteral("danted"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    if (danted.isEmpty())
+        GTEST_SKIP() << "dante-server is not installed (scripts/install-deps)";
+    const quint16 port = freePort();
+    const QString config = work.filePath(QStringLiteral("danted.conf"));
+    // One keyword per line inside the rule blocks; SOCKS 4 needs no system account.
+    Pictures::writeText(config, QStringLiteral("logoutput: stderr\n"
+                                               "internal: 127.0.0.1 port = %1\n"
+                                               "external: 127.0.0.1\n"
+                                               "clientmethod: none\n"
+                                               "socksmethod: none\n"
+                                               "client pass {\n"
+                                               "from: 127.0.0.0/8 to: 0.0.0.0/0\n"
+                                               "}\n"
+                                               "socks pass {\n"
+                                               "from: 127.0.0.0/8 to: 0.0.0.0/0\n"
+                                               "}\n")
+                                    .arg(port)
+                                    .toUtf8());
+    Daemon socks;
+    ASSERT_TRUE(socks.start(danted, {QStringLiteral("-f"), config, QStringLiteral("-N"), QStringLiteral("1")}, port));
+    const int id = confirmedOrder(2);
+    dm->SetConfig(QStringLiteral("FTPCONNECTION"), QStringLiteral("1"));
+    dm->SetConfig(QStringLiteral("FTPSOCKSSERVER"), QStringLiteral("127.0.0.1"));
+    dm->SetConfig(QStringLiteral("FTPSOCKSPORT"), QString::number(port));
+    dm->SetConfig(QStringLiteral("FTPSOCKSUSER"), QStringLiteral("pixlane"));
+    auto e = engine();
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Succeeded) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column(id, "Status").toInt(), 2);
+
+    // With the proxy gone nothing gets through: the connection really went through it.
+    socks.stop();
+    ui.clear();
+    EXPECT_FALSE(e->testConnection());
+    EXPECT_EQ(ui.texts(), QStringList{TransferEngine::ftpTestFailedText()});
 }
 
 } // namespace

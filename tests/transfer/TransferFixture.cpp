@@ -3,10 +3,22 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-FtpServer::FtpServer(const QString &user, const QString &password)
+FtpServer::FtpServer(const QString &user, const QString &password) : m_user(user), m_password(password)
 {
     if (!m_home.isValid() || !m_work.isValid())
         throw std::runtime_error("no temporary folder");
+    start();
+}
+
+void FtpServer::restart()
+{
+    kill();
+    start();
+}
+
+void FtpServer::start()
+{
+    const QString user = m_user, password = m_password;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {TestHome::sourceDir() + QStringLiteral("/tests/transfer/ftp_server.py"), m_home.path(), user,
@@ -22,6 +34,7 @@ FtpServer::FtpServer(const QString &user, const QString &password)
 }
 
 FtpServer::~FtpServer() { kill(); }
+
 
 void FtpServer::kill()
 {

@@ -35,8 +35,12 @@ public:
     QStringList log() const;
     bool running() const { return m_process.state() == QProcess::Running; }
     void kill();
+    // Starts the server again on the same home (on a new port).
+    void restart();
 
 private:
+    void start();
+    QString m_user, m_password;
     QTemporaryDir m_home;
     QTemporaryDir m_work;
     QProcess m_process;
@@ -50,9 +54,15 @@ public:
     QStringList operations, objects;
     qint64 maxTotalDone = 0, totalMaximum = 0;
     int fileNotifications = 0;
+    std::function<void(qint64)> onFileProgress;
     void operation(const QString &text) override { operations << text; }
     void object(const QString &text) override { objects << text; }
-    void fileProgress(qint64, qint64) override { ++fileNotifications; }
+    void fileProgress(qint64 done, qint64) override
+    {
+        ++fileNotifications;
+        if (onFileProgress)
+            onFileProgress(done);
+    }
     void totalProgress(qint64 done, qint64 maximum) override
     {
         maxTotalDone = std::max(maxTotalDone, done);

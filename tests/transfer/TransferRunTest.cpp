@@ -368,3 +368,59 @@ TEST_F(TransferRun, NumberIsCommittedDurablyBeforeAnyFileStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferRun, ServerKilledInTheMiddleOfAFileIsResumedByTheRerun)
+{
+    const int id = confirmedOrder(3);
+    const QStringList names = itemFiles(id);
+    // A picture big enough to be cut off half way.
+    const QString big = package(id) + names[1];
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(6 * 1024 * 1024, 'p'));
+    }
+    bool killed = false;
+    observer.onFileProgress = [&](qint64 done) {
+        if (!killed && done > 1024 * 1024 && observer.objects.last().startsWith(QStringLiteral("foto"))) {
+            killed = true;
+            ftp.kill();
+        }
+    };
+    auto e = engine();
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Error);
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_EQ(column(id, "Status").toInt(), 1);
+    EXPECT_EQ(column(id, "IDCentra").toInt(), 5001);
+    EXPECT_NE(QFileInfo(serverDir(5001) + names[1]).size(), QFileInfo(big).size());
+
+    // The laboratory is back: no second number, only what is missing or cut off.
+    observer.onFileProgress = {};
+    ftp.restart();
+    master(QStringLiteral("FTPPORT"), QString::number(ftp.port()));
+    e->loadSettings();
+    ui.clear();
+    const int storedBefore = int(stored().size());
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Succeeded) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count("offline/new"), 1);
+    EXPECT_EQ(stored().mid(storedBefore), (QStringList{names[1], names[2]}));
+    EXPECT_EQ(QFileInfo(serverDir(5001) + names[1]).size(), 6 * 1024 * 1024);
+    EXPECT_EQ(column(id, "Status").toInt(), 2);
+}
+
+TEST_F(TransferRun, TotalsUseSixtyFourBits)
+{
+    const int a = confirmedOrder(2), b = confirmedOrder(1);
+    // 300 pictures of 8 MB are beyond 2 GB; three of 2 GB stand in for them.
+    for (int id : {a, b})
+        for (int picture : archiveIds(id))
+            Sql::run(dm->userDb(), QStringLiteral("update archiv set Velikost=2000000000 where ArchivID=:a"), {{"a", picture}});
+    auto e = engine();
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Succeeded);
+    EXPECT_EQ(observer.totalMaximum, Q_INT64_C(6000000000));
+}
+
+} // namespace

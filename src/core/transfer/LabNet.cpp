@@ -233,6 +233,7 @@ void LabFtp::prepare()
     } else {
         noProxy(c);
     }
+    m_lastDone = -1;
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(
@@ -241,11 +242,12 @@ void LabFtp::prepare()
             auto *self = static_cast<LabFtp *>(user);
             if (self->m_abort)
                 return 1;
-            if (self->m_progress) {
-                if (ulTotal > 0 || ulNow > 0)
-                    self->m_progress(qint64(ulNow), qint64(ulTotal));
-                else if (dlTotal > 0 || dlNow > 0)
-                    self->m_progress(qint64(dlNow), qint64(dlTotal));
+            const bool up = ulTotal > 0 || ulNow > 0;
+            const qint64 done = up ? qint64(ulNow) : qint64(dlNow);
+            // libcurl calls far more often than bytes move; only news is passed on.
+            if (self->m_progress && (up || dlTotal > 0 || dlNow > 0) && done != self->m_lastDone) {
+                self->m_lastDone = done;
+                self->m_progress(done, up ? qint64(ulTotal) : qint64(dlTotal));
             }
             return 0;
         });

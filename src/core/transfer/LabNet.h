@@ -123,6 +123,7 @@ private:
     bool m_absolute = false;
     QStringList m_dir; // segments of the current directory
     Progress m_progress;
+    qint64 m_lastDone = -1;
     std::atomic<bool> m_abort{false};
     char m_errorBuffer[256] = {};
 };
