@@ -424,3 +424,33 @@ TEST_F(TransferRun, TotalsUseSixtyFourBits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferRun, StopWithAbortLeavesTheOrderToResume)
+{
+    const int id = confirmedOrder(2);
+    const QString big = package(id) + itemFiles(id)[0];
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(6 * 1024 * 1024, 'q'));
+    }
+    std::unique_ptr<TransferEngine> e = engine();
+    observer.onFileProgress = [&](qint64 done) {
+        if (done > 1024 * 1024)
+            e->requestStop(true);
+    };
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Stopped);
+    EXPECT_TRUE(ui.texts().isEmpty()); // an abandoned file is no error, and there is no closing message
+    EXPECT_EQ(observer.operations.last(), QStringLiteral("Operace přerušena"));
+    EXPECT_EQ(column(id, "Status").toInt(), 1);
+    EXPECT_EQ(column(id, "IDCentra").toInt(), 5001);
+
+    observer.onFileProgress = {};
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Succeeded);
+    EXPECT_EQ(count("offline/new"), 1);
+    EXPECT_EQ(Pictures::read(serverDir(5001) + itemFiles(id)[0]).size(), 6 * 1024 * 1024);
+}
+
+} // namespace
