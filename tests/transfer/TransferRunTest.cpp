@@ -454,3 +454,31 @@ TEST_F(TransferRun, StopWithAbortLeavesTheOrderToResume)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferRun, SizeWithALineBreakDoesNotMatchAndArchiveFilesAreNotNeeded)
+{
+    const int id = confirmedOrder(2);
+    // The archive pictures are gone; the package holds its own copies.
+    for (int picture : archiveIds(id))
+        ASSERT_TRUE(QFile::remove(archiv.GetArchiveFile(picture)));
+    lab.setHandler([this](const LabStandIn::Request &r) -> LabStandIn::Reply {
+        LabStandIn::Reply reply = laboratory(r);
+        if (r.path() == "offline/test_file") {
+            // The server holds every file already, but says so with a line break.
+            const QString name = r.query("soubor");
+            const QFileInfo local(package(1) + name);
+            QDir().mkpath(serverDir(r.query("zakazka").toInt()));
+            QFile::copy(local.filePath(), serverDir(r.query("zakazka").toInt()) + name);
+            reply.body = QByteArray::number(QFileInfo(serverDir(r.query("zakazka").toInt()) + name).size()) + "\r\n";
+        }
+        return reply;
+    });
+    ASSERT_EQ(id, 1);
+    auto e = engine();
+    EXPECT_EQ(e->run(), TransferEngine::RunResult::Succeeded) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("order.xml")} + itemFiles(id)));
+}
+
+} // namespace
