@@ -174,7 +174,7 @@ QByteArray TransferEngine::request(const QString &path, const QList<QPair<QStrin
         // The test shows what the service said about a failed check first.
         if (path == QLatin1String("offline/test_connection") && !reply.body.trimmed().isEmpty())
             m_dm.ui().information(reply.text());
-        throw LabNetError(QStringLiteral("Požadavek %1 odmítnut serverem: HTTP %2").arg(path).arg(reply.status));
+        throw LabNetError(QStringLiteral("Požadavek %1 se nezdařil: server odpověděl stavem HTTP %2.").arg(path).arg(reply.status));
     }
     return reply.body;
 }
