@@ -65,3 +65,5 @@ int cliOrderPrice(CliContext &ctx, const QStringList &args);     // CliOrder.cpp
 int cliOrderItem(CliContext &ctx, const QStringList &args);      // CliOrder.cpp
 int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.cpp
 int cliRender(CliContext &ctx, const QStringList &args);         // CliRender.cpp
+int cliTransferTest(CliContext &ctx, const QStringList &args);   // CliTransfer.cpp
+int cliTransferRun(CliContext &ctx, const QStringList &args);    // CliTransfer.cpp

@@ -39,6 +39,9 @@ const QList<CliCommand> &cliCommands()
         {"render", "SNÍMEK PRÁCE FORMÁT", "vykreslí finální výstup snímku do souboru JPEG", 3, 3, cliRender,
          {{"out", "SOUBOR"}}},
         {"archive import", "SOUBOR", "uloží snímek do archivu a vypíše jeho číslo", 1, 1, cliArchiveImport, {}},
+        {"transfer test", "", "otestuje spojení s laboratoří (0 = v pořádku, 1 = neúspěšný)", 0, 0, cliTransferTest, {}},
+        {"transfer run", "", "odešle potvrzené zakázky do laboratoře (0 = vše odesláno, 1 = některá zůstala)", 0, 0,
+         cliTransferRun, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;
