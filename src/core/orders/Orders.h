@@ -60,8 +60,11 @@ public:
     // "Normal", "Express", "Hobby"; "???" for any other value.
     static QString typeText(int type);
 
-private:
+    // Removes an order's package when it is provably the client's own (none there
+    // counts as removed); otherwise *problem names what stayed and why.
     bool removePackage(int orderId, QString *problem);
+
+private:
 
     TDM &m_dm;
     TArchiv &m_archiv;

@@ -544,11 +544,11 @@ bool TransferEngine::MarkOrderSent(std::optional<int> orderId)
                  {{"d", nowText()}, {"z", id}});
     });
 
+    // The package goes only when it is provably the client's own, never through a link.
     Orders orders(m_dm, m_archiv);
-    const QString folder = orders.packageFolder(id);
-    const int removed = ShellDeleteFiles(folder, false, &m_dm.ui());
-    if (removed != ShellOk && removed != ShellFileNotFound)
-        m_dm.ui().warning(QStringLiteral("Složku %1 se nepodařilo smazat.").arg(QDir::toNativeSeparators(folder)));
+    QString problem;
+    if (!orders.removePackage(id, &problem))
+        m_dm.ui().warning(QStringLiteral("Složku zakázky se nepodařilo smazat:\n%1").arg(problem));
 
     for (const Item &item : items) {
         // A picture that an order not yet sent still uses keeps its file.
@@ -561,7 +561,7 @@ bool TransferEngine::MarkOrderSent(std::optional<int> orderId)
             continue;
         const QString file = m_archiv.GetArchiveFile(item.archivId);
         if (!file.isEmpty())
-            QFile::remove(file);
+            RemoveFileNoFollow(file);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "OrderItemsView.h"
 
+#include "ArchiveRelease.h"
 #include "DM.h"
 #include "EditorState.h"
 #include "GuiInteraction.h"
@@ -424,6 +425,8 @@ void OrderItemsView::removeSelected()
     }
     const WaitCursor wait;
     QStringList files;
+    // The files are noted before the rows go, so a kill after the commit cannot strand them.
+    ArchiveRelease release(m_state.dm);
     {
         Sql::Transaction tx(m_state.dm.userDb());
         for (int id : ids) {
@@ -434,10 +437,11 @@ void OrderItemsView::removeSelected()
             files << m_state.archiv.releaseRows(item->archiveId);
             EditorData::deleteItem(m_state.dm.userDb(), id);
         }
+        release.note(files);
         tx.commit();
     }
-    for (const QString &file : files)
-        QFile::remove(file);
+    if (const QStringList failures = release.finish(); !failures.isEmpty())
+        m_state.dm.ui().error(QStringLiteral("Tyto soubory se nepodařilo smazat:\n%1").arg(failures.join(QLatin1Char('\n'))));
     if (onThumbnails) {
         if (QListWidgetItem *cell = m_thumbs->currentItem(); cell && !ids.isEmpty())
             delete m_thumbs->takeItem(m_thumbs->row(cell));
