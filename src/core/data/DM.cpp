@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -41,6 +44,14 @@ TDM::TDM(const QString &homeFolder, Interaction &ui)
 
 TDM::~TDM()
 {
+    // Back to a plain journal when this is the last connection: the log is copied in
+    // and removed with its index, and the file alone can be read by a read-only
+    // reader (the driver check) without creating them again. With another
+    // connection open the switch is refused at once and that one tidies up later.
+    if (sqlite3 *h = Sql::handle(m_user)) {
+        sqlite3_busy_timeout(h, 0);
+        QSqlQuery(m_user).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
     m_user = QSqlDatabase();
     m_master = QSqlDatabase();
     for (const QString &name : {m_userName, m_masterName})
@@ -48,6 +59,24 @@ TDM::~TDM()
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
         }
+}
+
+const QStringList &TDM::userTables()
+{
+    static const QStringList tables = {QStringLiteral("zakazka"), QStringLiteral("soubor"), QStringLiteral("archiv"),
+                                       QStringLiteral("konfigurace")};
+    return tables;
+}
+
+const QStringList &TDM::masterTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("prace"),       QStringLiteral("popis_prace"), QStringLiteral("prace_skupina"),
+        QStringLiteral("cenik"),       QStringLiteral("kooperant"),   QStringLiteral("lokace"),
+        QStringLiteral("maska"),       QStringLiteral("maska_preklad"), QStringLiteral("maska_okno"),
+        QStringLiteral("konfigurace"),
+    };
+    return tables;
 }
 
 QString TDM::userDatabaseMissingMessage() { return QStringLiteral("Chybí uživatelská databáze USER.MDB"); }
@@ -67,7 +96,7 @@ const QStringList &TDM::seededKeys()
     return keys;
 }
 
-QSqlDatabase TDM::open(const QString &file, const QString &connectionName)
+QSqlDatabase TDM::open(const QString &file, const QString &connectionName, const QStringList &tables)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw PixlaneError(QStringLiteral("Chybí ovladač databáze SQLite (QSQLITE)."));
@@ -76,9 +105,12 @@ QSqlDatabase TDM::open(const QString &file, const QString &connectionName)
     // Long enough to ride out another program (the driver check) holding the file briefly.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw PixlaneError(db.lastError().text());
-    // A damaged or foreign file opens fine; the first read tells.
-    Sql::scalar(db, QStringLiteral("select count(*) from konfigurace"));
+        Sql::fail(db, db.lastError());
+    // A damaged or foreign file opens fine, and SQLite reads a damaged page only when
+    // a statement meets it: the client would run on half its data. The quick check
+    // reads every page (about 20 ms for 3,000 orders with 30,000 items), so it runs
+    // at every start, before anything is written.
+    Sql::checkDatabase(db, tables);
     Sql::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     Sql::installCzechFolding(db);
     return db;
@@ -95,13 +127,13 @@ void TDM::OpenDatabases()
     const int n = connectionCounter.fetchAndAddRelaxed(1);
     m_userName = QStringLiteral("pixlane-user-%1").arg(n);
     m_masterName = QStringLiteral("pixlane-master-%1").arg(n);
-    m_user = open(userFile, m_userName);
+    m_user = open(userFile, m_userName, userTables());
     // The user's file is written all the time: a write-ahead log keeps every commit
     // safe from a crash of the program without a disk flush per commit, which
     // would otherwise also flush every picture just copied into the archive.
     Sql::run(m_user, QStringLiteral("PRAGMA journal_mode = WAL"));
     Sql::run(m_user, QStringLiteral("PRAGMA synchronous = NORMAL"));
-    m_master = open(masterFile, m_masterName);
+    m_master = open(masterFile, m_masterName, masterTables());
 }
 
 void TDM::SeedConfig()
@@ -129,6 +161,23 @@ void TDM::Start()
     OpenDatabases();
     SeedConfig();
     CheckPaths();
+}
+
+QString TDM::damagedDatabase() const
+{
+    const std::pair<QSqlDatabase, const QStringList *> files[] = {{m_user, &userTables()},
+                                                                  {m_master, &masterTables()}};
+    for (const auto &[db, tables] : files) {
+        if (!db.isOpen())
+            continue;
+        try {
+            Sql::checkDatabase(db, *tables);
+        } catch (const Sql::DatabaseError &e) {
+            if (e.fault() == Sql::Fault::Damaged)
+                return e.file();
+        }
+    }
+    return {};
 }
 
 QString TDM::GetConfig(const QString &key) const
