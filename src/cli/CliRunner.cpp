@@ -196,7 +196,8 @@ int runCli(const QStringList &arguments)
         const int damageBefore = Sql::damageCount();
         const int code = command->handler(ctx, args);
         // A damaged page met on the way may only have cut a result short: not a success.
-        if (Sql::damageCount() != damageBefore) {
+        // The driver check reports a damaged file as its finding.
+        if (command->handler != cliCheck && Sql::damageCount() != damageBefore) {
             cliErr(ctx.damagedDatabaseMessage());
             return CliExit::Error;
         }

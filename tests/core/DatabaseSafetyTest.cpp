@@ -418,7 +418,7 @@ TEST(DatabaseFaults, FullDiskIsNamedAsSuchAndTheOrderIsNotStored)
 
 // ---------------------------------------------------------------- side files
 
-TEST(SideFiles, ClientLeavesAPlainFileThatTheCheckReadsWithoutCreatingAnything)
+TEST(SideFiles, AfterTheClientClosedTheCheckCreatesNothing)
 {
     TestHome home;
     const QString user = home.file(QStringLiteral("User.mdb"));
@@ -428,14 +428,17 @@ TEST(SideFiles, ClientLeavesAPlainFileThatTheCheckReadsWithoutCreatingAnything)
         dm->SetConfig(QStringLiteral("LESK"), QStringLiteral("False"));
         EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("-wal"))) << "the client works with a log";
     }
-    EXPECT_FALSE(headerSaysWal(user));
     const QStringList entries = folderEntries(home.path());
     EXPECT_FALSE(entries.contains(QStringLiteral("User.mdb-wal")));
     EXPECT_FALSE(entries.contains(QStringLiteral("User.mdb-shm")));
-
-    // A file an earlier client left in log mode, in a folder that is read-only too.
-    setWalMode(user);
     ASSERT_TRUE(headerSaysWal(user));
+
+    // Once more in a folder that is read-only too.
+    {
+        const DriverCheck check(home.path());
+        EXPECT_TRUE(check.allGood()) << u8(check.rows().at(4).result);
+    }
+    EXPECT_EQ(folderEntries(home.path()), entries);
     {
         ReadOnlyFolder readOnly(home.path());
         const DriverCheck check(home.path());

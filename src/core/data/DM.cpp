@@ -8,9 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -44,14 +41,11 @@ TDM::TDM(const QString &homeFolder, Interaction &ui)
 
 TDM::~TDM()
 {
-    // Back to a plain journal when this is the last connection: the log is copied in
-    // and removed with its index, and the file alone can be read by a read-only
-    // reader (the driver check) without creating them again. With another
-    // connection open the switch is refused at once and that one tidies up later.
-    if (sqlite3 *h = Sql::handle(m_user)) {
-        sqlite3_busy_timeout(h, 0);
-        QSqlQuery(m_user).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    }
+    // The last connection to close copies the log into the file and removes the log
+    // and its index; SQLite does that only when no other connection (a driver check
+    // that opened the log read-only, say) is still open, which then leaves them for
+    // the next client. The file stays in log mode: switching it back would need an
+    // exclusive lock at every start, which a writer of another program refuses at once.
     m_user = QSqlDatabase();
     m_master = QSqlDatabase();
     for (const QString &name : {m_userName, m_masterName})
