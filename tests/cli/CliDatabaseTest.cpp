@@ -79,9 +79,9 @@ TEST_P(CliDamaged, ListPrintsNothingAndFailsNamingTheFile)
     addOrders(home.file(QStringLiteral("User.mdb")), 300, 1);
     c.spoil(home.file(QString::fromLatin1(c.file)));
 
-    const ProcessResult r =
-        runCli({QStringLiteral("order"), QStringLiteral("list"), QStringLiteral("--folder"), QStringLiteral("1")},
-               home.path());
+    const ProcessResult r = runCli(
+        {QStringLiteral("order"), QStringLiteral("list"), QStringLiteral("--folder"), QStringLiteral("1")},
+        home.path());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, ExitError);
     EXPECT_EQ(u8(r.out), "");
@@ -89,16 +89,17 @@ TEST_P(CliDamaged, ListPrintsNothingAndFailsNamingTheFile)
               u8(Sql::faultMessage(Sql::Fault::Damaged, home.file(QString::fromLatin1(c.file)))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CliDamaged,
-    ::testing::Values(DamagedCase{"UserEmpty", "User.mdb", makeEmpty},
-                      DamagedCase{"UserGarbageInTheMiddle", "User.mdb",
-                                  [](const QString &f) { writeGarbageInMiddle(f); }},
-                      DamagedCase{"MasterGarbageInTheMiddle", "Master.mdb",
-                                  [](const QString &f) { writeGarbageInMiddle(f); }},
-                      DamagedCase{"UserIndexNamesDeletedOrders", "User.mdb",
-                                  [](const QString &f) { leaveStaleStatusIndex(f, {151, 154}); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CliDamaged,
+                         ::testing::Values(DamagedCase{"UserEmpty", "User.mdb", makeEmpty},
+                                           DamagedCase{"UserGarbageInTheMiddle", "User.mdb",
+                                                       [](const QString &f) { writeGarbageInMiddle(f); }},
+                                           DamagedCase{"MasterGarbageInTheMiddle", "Master.mdb",
+                                                       [](const QString &f) { writeGarbageInMiddle(f); }},
+                                           DamagedCase{"UserIndexNamesDeletedOrders", "User.mdb",
+                                                       [](const QString &f) {
+                                                           leaveStaleStatusIndex(f, {151, 154});
+                                                       }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CliDatabase, TextLongerThanItsColumnIsRefusedAndNothingChanges)
 {
@@ -111,8 +112,10 @@ TEST(CliDatabase, TextLongerThanItsColumnIsRefusedAndNothingChanges)
                                    home.path());
     EXPECT_EQ(r.exitCode, ExitError);
     EXPECT_EQ(u8(r.err.trimmed()), "Pole „Zákazník“ může mít nejvýše 32 znaků, zadáno je 40.");
-    EXPECT_EQ(count(home, QStringLiteral("select count(*) from zakazka where Zakaznik is not null or EMail is not null")),
-              0);
+    EXPECT_EQ(
+        count(home,
+              QStringLiteral("select count(*) from zakazka where Zakaznik is not null or EMail is not null")),
+        0);
 }
 
 // Several order add at once: each waits for the others' short write transactions,
@@ -131,10 +134,11 @@ TEST(CliDatabase, ConcurrentAddsAllSucceed)
     for (int round = 0; round < Rounds; ++round) {
         std::vector<std::unique_ptr<QProcess>> running;
         for (int i = 0; i < Processes; ++i) {
-            QStringList args = {QStringLiteral("order"), QStringLiteral("add"), QString::number(orders.at(i))};
+            QStringList args = {QStringLiteral("order"), QStringLiteral("add"),
+                                QString::number(orders.at(i))};
             for (int k = 0; k < PicturesEach; ++k)
-                args << Pictures::write(pictures.filePath(QStringLiteral("p%1-%2-%3.jpg").arg(round).arg(i).arg(k)),
-                                        320, 240);
+                args << Pictures::write(
+                    pictures.filePath(QStringLiteral("p%1-%2-%3.jpg").arg(round).arg(i).arg(k)), 320, 240);
             auto p = std::make_unique<QProcess>();
             p->setProcessEnvironment(env);
             p->start(QStringLiteral(PIXLANE_CLI_PROGRAM), args);

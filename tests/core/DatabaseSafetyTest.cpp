@@ -28,7 +28,8 @@
 
 using namespace DatabaseFixtures;
 
-namespace {
+namespace
+{
 
 std::string u8(const QString &s)
 {
@@ -38,7 +39,8 @@ std::string u8(const QString &s)
 QByteArray digest(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 QStringList folderEntries(const QString &folder)
@@ -132,14 +134,14 @@ TEST_P(DamagedDatabase, FailsTheCheckAndIsRefusedAtStartWithoutWriting)
     EXPECT_EQ(folderEntries(home.path()), entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedDatabase,
-    ::testing::Values(DamageCase{"UserEmpty", "User.mdb", makeEmpty},
-                      DamageCase{"UserGarbageInTheMiddle", "User.mdb", [](const QString &f) { writeGarbageInMiddle(f); }},
-                      DamageCase{"MasterEmpty", "Master.mdb", makeEmpty},
-                      DamageCase{"MasterGarbageInTheMiddle", "Master.mdb",
-                                 [](const QString &f) { writeGarbageInMiddle(f); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDatabase,
+                         ::testing::Values(DamageCase{"UserEmpty", "User.mdb", makeEmpty},
+                                           DamageCase{"UserGarbageInTheMiddle", "User.mdb",
+                                                      [](const QString &f) { writeGarbageInMiddle(f); }},
+                                           DamageCase{"MasterEmpty", "Master.mdb", makeEmpty},
+                                           DamageCase{"MasterGarbageInTheMiddle", "Master.mdb",
+                                                      [](const QString &f) { writeGarbageInMiddle(f); }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Damage that the quick check cannot see (an index naming deleted orders) is met
 // only by a read: the list fails as a whole, and nothing read after it is stored.
@@ -164,8 +166,9 @@ TEST(DamagedDatabaseMidWay, ListFailsAndNothingIsCommittedAfterIt)
     // A reader that only loops over next() sees a short result; the commit refuses.
     const int damage = Sql::damageCount();
     Sql::Transaction tx(dm->userDb());
-    QSqlQuery q = Sql::run(dm->userDb(),
-                           QStringLiteral("select Zakaznik from zakazka indexed by zakazka_status where Status=1"));
+    QSqlQuery q =
+        Sql::run(dm->userDb(),
+                 QStringLiteral("select Zakaznik from zakazka indexed by zakazka_status where Status=1"));
     int rows = 0;
     while (q.next())
         ++rows;
@@ -245,7 +248,8 @@ TEST_F(Locks, AnotherProgramsLockIsNamedInCzechAndNothingIsHalfDone)
     Orders orders(*dm, archiv);
     dm->SetConfig(QStringLiteral("KOOPERANT"), QStringLiteral("LUM-101"));
     const int id = orders.CreateOrder(Orders::Normal, {});
-    const int ordersBefore = Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from zakazka")));
+    const int ordersBefore =
+        Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from zakazka")));
 
     WriteLock lock(user);
     ASSERT_TRUE(lock.held());
@@ -259,7 +263,8 @@ TEST_F(Locks, AnotherProgramsLockIsNamedInCzechAndNothingIsHalfDone)
                          .arg(QDir::toNativeSeparators(user))));
     }
     EXPECT_THROW(OrderEdit::setCustomer(*dm, id, QStringLiteral("Jana")), Sql::DatabaseError);
-    EXPECT_EQ(Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from zakazka"))), ordersBefore);
+    EXPECT_EQ(Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select count(*) from zakazka"))),
+              ordersBefore);
 }
 
 // Records whether another program could write while the package was being copied.
@@ -300,13 +305,14 @@ protected:
         OrderEdit::setCustomer(*dm, id, QStringLiteral("Jana Nováková"));
         OrderEdit::setEmail(*dm, id, QStringLiteral("jana@example.cz"));
         for (const char *name : {"a.jpg", "b.jpg"})
-            orders.AddPicture(id, Pictures::write(pictures.filePath(QLatin1String(name)), 64, 48), 0, 102, 1, 0);
+            orders.AddPicture(id, Pictures::write(pictures.filePath(QLatin1String(name)), 64, 48), 0, 102, 1,
+                              0);
         return id;
     }
     int status(int id)
     {
-        return Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select Status from zakazka where ZakazkaID=:z"),
-                                      {{"z", id}}));
+        return Sql::toInt(Sql::scalar(
+            dm->userDb(), QStringLiteral("select Status from zakazka where ZakazkaID=:z"), {{"z", id}}));
     }
 };
 
@@ -357,11 +363,20 @@ TEST(DatabaseFaults, ExtendedCodesMapToTheReasonTheUserCanActOn)
         int code;
         F fault;
     } cases[] = {
-        {SQLITE_BUSY, F::Locked},          {SQLITE_BUSY_SNAPSHOT, F::Locked},   {SQLITE_LOCKED, F::Locked},
-        {SQLITE_READONLY, F::ReadOnly},    {SQLITE_READONLY_DIRECTORY, F::ReadOnly},
-        {SQLITE_READONLY_CANTINIT, F::ReadOnly}, {SQLITE_FULL, F::DiskFull}, {SQLITE_IOERR_WRITE, F::DiskError},
-        {SQLITE_IOERR_SHMSIZE, F::DiskError}, {SQLITE_IOERR_NOMEM, F::Other},  {SQLITE_CORRUPT, F::Damaged},
-        {SQLITE_CORRUPT_INDEX, F::Damaged}, {SQLITE_NOTADB, F::Damaged},       {SQLITE_CANTOPEN, F::CannotOpen},
+        {SQLITE_BUSY, F::Locked},
+        {SQLITE_BUSY_SNAPSHOT, F::Locked},
+        {SQLITE_LOCKED, F::Locked},
+        {SQLITE_READONLY, F::ReadOnly},
+        {SQLITE_READONLY_DIRECTORY, F::ReadOnly},
+        {SQLITE_READONLY_CANTINIT, F::ReadOnly},
+        {SQLITE_FULL, F::DiskFull},
+        {SQLITE_IOERR_WRITE, F::DiskError},
+        {SQLITE_IOERR_SHMSIZE, F::DiskError},
+        {SQLITE_IOERR_NOMEM, F::Other},
+        {SQLITE_CORRUPT, F::Damaged},
+        {SQLITE_CORRUPT_INDEX, F::Damaged},
+        {SQLITE_NOTADB, F::Damaged},
+        {SQLITE_CANTOPEN, F::CannotOpen},
         {SQLITE_CONSTRAINT_UNIQUE, F::Other},
     };
     for (const auto &c : cases)
@@ -458,7 +473,8 @@ TEST(SideFiles, CheckBesideARunningClientReadsItsLogAndRemovesNothing)
     {
         const DriverCheck check(home.path());
         EXPECT_TRUE(check.allGood());
-        EXPECT_FALSE(DriverCheck::readOnlyUri(home.file(QStringLiteral("User.mdb"))).contains(QLatin1String("immutable")));
+        EXPECT_FALSE(DriverCheck::readOnlyUri(home.file(QStringLiteral("User.mdb")))
+                         .contains(QLatin1String("immutable")));
     }
     EXPECT_EQ(folderEntries(home.path()), entries);
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("ZAKAZNIK"))), "jen v logu");
@@ -474,7 +490,8 @@ TEST(ColumnLengths, AreReadFromTheDatabaseAsTheSchemaDeclaresThem)
     const struct {
         const char *column;
         int limit;
-    } cases[] = {{"Zakaznik", 32}, {"EMail", 128}, {"SMS", 128}, {"Pozn", 255}, {"Kooperant", 15}, {"Cena", 0}};
+    } cases[] = {{"Zakaznik", 32}, {"EMail", 128},    {"SMS", 128},
+                 {"Pozn", 255},    {"Kooperant", 15}, {"Cena", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(OrderEdit::columnLimit(*dm, "zakazka", c.column), c.limit) << c.column;
     // The editor's note memo must fit its column.
@@ -504,7 +521,8 @@ TEST(ColumnLengths, LongerTextsAreRefusedNamingTheFieldAndTheMost)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column);
-        const QString atMost = QString(c.limit - 1, QChar(0x010D)) + QLatin1Char('x'); // Czech letters count as one
+        const QString atMost =
+            QString(c.limit - 1, QChar(0x010D)) + QLatin1Char('x'); // Czech letters count as one
         c.set(*dm, id, atMost);
         try {
             c.set(*dm, id, atMost + QLatin1Char('y'));
@@ -513,7 +531,8 @@ TEST(ColumnLengths, LongerTextsAreRefusedNamingTheFieldAndTheMost)
             EXPECT_EQ(u8(e.message()), c.message);
         }
         const QVariant stored = Sql::scalar(
-            dm->userDb(), QStringLiteral("select %1 from zakazka where ZakazkaID=:z").arg(QLatin1String(c.column)),
+            dm->userDb(),
+            QStringLiteral("select %1 from zakazka where ZakazkaID=:z").arg(QLatin1String(c.column)),
             {{"z", id}});
         EXPECT_EQ(u8(stored.toString()), u8(atMost));
     }

@@ -11,9 +11,11 @@
 
 #include <unistd.h>
 
-namespace DatabaseFixtures {
+namespace DatabaseFixtures
+{
 
-namespace {
+namespace
+{
 
 int serial = 0;
 
@@ -27,7 +29,8 @@ void runOn(const QString &file, const QStringList &statements)
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         for (const QString &statement : statements) {
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.exec(statement))
+                << statement.toStdString() << ": " << q.lastError().text().toStdString();
         }
         db.close();
     }
@@ -47,15 +50,17 @@ void addOrders(const QString &userDb, int orders, int itemsPerOrder)
 {
     runOn(userDb,
           {QStringLiteral("BEGIN"),
-           QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                          "insert into zakazka (Status, Kooperant, Prace, Velikost, Souboru, Cena, Pozn, Zakaznik, "
-                          "EMail, Typ) select i%3, 'LUM-101', 102, 1000000, %2, 123.5, "
-                          "'Poznámka k zakázce ' || i, 'Zákazník ' || i, 'z' || i || '@example.cz', 0 from n")
+           QStringLiteral(
+               "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+               "insert into zakazka (Status, Kooperant, Prace, Velikost, Souboru, Cena, Pozn, Zakaznik, "
+               "EMail, Typ) select i%3, 'LUM-101', 102, 1000000, %2, 123.5, "
+               "'Poznámka k zakázce ' || i, 'Zákazník ' || i, 'z' || i || '@example.cz', 0 from n")
                .arg(orders)
                .arg(itemsPerOrder),
-           QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                          "insert into archiv (Nazev, Popis, Pripona, Velikost, Sirka, Vyska) "
-                          "select 'IMG_' || i || '.jpg', 'IMG_' || i || '.jpg', '.jpg', 2500000, 4000, 3000 from n")
+           QStringLiteral(
+               "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+               "insert into archiv (Nazev, Popis, Pripona, Velikost, Sirka, Vyska) "
+               "select 'IMG_' || i || '.jpg', 'IMG_' || i || '.jpg', '.jpg', 2500000, 4000, 3000 from n")
                .arg(orders * itemsPerOrder),
            QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<%1-1) "
                           "insert into soubor (ZakazkaID, Poradi, Mnozstvi, ArchivID, Prace, Modifikator) "
@@ -95,8 +100,9 @@ void leaveStaleStatusIndex(const QString &userDb, const QList<int> &orderIds)
     // A partial index with an impossible condition is not touched by deletes.
     runOn(userDb, {QStringLiteral("PRAGMA writable_schema=ON"),
                    update.arg(QStringLiteral("CREATE INDEX zakazka_status ON zakazka (Status) WHERE 0"))});
-    runOn(userDb, {QStringLiteral("PRAGMA foreign_keys=OFF"),
-                   QStringLiteral("delete from zakazka where ZakazkaID in (%1)").arg(ids.join(QLatin1Char(',')))});
+    runOn(userDb,
+          {QStringLiteral("PRAGMA foreign_keys=OFF"),
+           QStringLiteral("delete from zakazka where ZakazkaID in (%1)").arg(ids.join(QLatin1Char(',')))});
     runOn(userDb, {QStringLiteral("PRAGMA writable_schema=ON"),
                    update.arg(QStringLiteral("CREATE INDEX zakazka_status ON zakazka (Status)"))});
 }
@@ -141,11 +147,13 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_folder(QDir(folder).ab
 {
     if (geteuid() == 0) {
         m_mounted = run(QStringLiteral("mount"), {QStringLiteral("--bind"), m_folder, m_folder});
-        m_ok = m_mounted && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), m_folder});
+        m_ok = m_mounted && run(QStringLiteral("mount"),
+                                {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), m_folder});
     } else {
         for (const QString &name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden))
             QFile::setPermissions(m_folder + QLatin1Char('/') + name, QFile::ReadOwner | QFile::ReadUser);
-        m_ok = QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+        m_ok = QFile::setPermissions(m_folder,
+                                     QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     }
 }
 
@@ -163,9 +171,10 @@ ReadOnlyFolder::~ReadOnlyFolder()
 FullDisk::FullDisk(const QString &folder, int kilobytes) : m_folder(QDir(folder).absolutePath())
 {
     QDir().mkpath(m_folder);
-    m_ok = geteuid() == 0 &&
-           run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                         QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), m_folder});
+    m_ok =
+        geteuid() == 0 && run(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), m_folder});
 }
 
 FullDisk::~FullDisk()

@@ -5,7 +5,8 @@
 
 // Databases in the states the client must survive, made with plain SQLite
 // connections of their own that are closed again before the test goes on.
-namespace DatabaseFixtures {
+namespace DatabaseFixtures
+{
 
 // Appends orders (every third one confirmed, every third sent) with items and
 // their archive rows, in one transaction.
