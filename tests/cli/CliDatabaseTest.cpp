@@ -157,24 +157,30 @@ TEST(CliDatabase, ConcurrentAddsAllSucceed)
     EXPECT_EQ(count(home, QStringLiteral("select count(*) from archiv")), Processes * Rounds * PicturesEach);
 }
 
+// In log mode (after a client ran) and in journal mode (a home just made), where
+// SQLite itself would give up at once when entering log mode.
 TEST(CliDatabase, AnotherProgramHoldingTheDataIsNamedAfterTheBusyTimeout)
 {
-    TestHome home;
-    const int before = newOrder(home);
-    ASSERT_GT(before, 0);
-    WriteLock lock(home.file(QStringLiteral("User.mdb")));
-    ASSERT_TRUE(lock.held());
-    QElapsedTimer t;
-    t.start();
-    const ProcessResult r = runCli({QStringLiteral("order"), QStringLiteral("new"), QStringLiteral("normal"),
-                                    QStringLiteral("--point"), QStringLiteral("LUM-101")},
-                                   home.path());
-    const qint64 waited = t.elapsed();
-    EXPECT_EQ(r.exitCode, ExitError);
-    EXPECT_GE(waited, 4500) << "gave up before the busy timeout";
-    EXPECT_EQ(u8(r.err.trimmed()),
-              u8(QStringLiteral("Databázi %1 právě používá jiný program. Zkuste to prosím znovu.")
-                     .arg(nativeFile(home, "User.mdb"))));
+    for (const bool clientRanBefore : {true, false}) {
+        SCOPED_TRACE(clientRanBefore ? "log mode" : "journal mode");
+        TestHome home;
+        if (clientRanBefore)
+            ASSERT_GT(newOrder(home), 0);
+        WriteLock lock(home.file(QStringLiteral("User.mdb")));
+        ASSERT_TRUE(lock.held());
+        QElapsedTimer t;
+        t.start();
+        const ProcessResult r =
+            runCli({QStringLiteral("order"), QStringLiteral("new"), QStringLiteral("normal"),
+                    QStringLiteral("--point"), QStringLiteral("LUM-101")},
+                   home.path());
+        const qint64 waited = t.elapsed();
+        EXPECT_EQ(r.exitCode, ExitError);
+        EXPECT_GE(waited, 4500) << "gave up before the busy timeout";
+        EXPECT_EQ(u8(r.err.trimmed()),
+                  u8(QStringLiteral("Databázi %1 právě používá jiný program. Zkuste to prosím znovu.")
+                         .arg(nativeFile(home, "User.mdb"))));
+    }
 }
 
 TEST(CliDatabase, ReadOnlyHomeIsNamedAsSuch)

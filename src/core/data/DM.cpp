@@ -6,12 +6,15 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlError>
 
 namespace {
 
 QAtomicInt connectionCounter;
+constexpr int kBusyTimeoutMs = 5000;
 
 const QString kGetConfig = QStringLiteral("select HODNOTA from KONFIGURACE where KOD=:KOD");
 const QString kUpdateConfig = QStringLiteral("update konfigurace set HODNOTA=:HODNOTA where KOD=:KOD");
@@ -97,7 +100,7 @@ QSqlDatabase TDM::open(const QString &file, const QString &connectionName, const
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     // Long enough to ride out another program (the driver check) holding the file briefly.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
         Sql::fail(db, db.lastError());
     // A damaged or foreign file opens fine, and SQLite reads a damaged page only when
@@ -109,6 +112,32 @@ QSqlDatabase TDM::open(const QString &file, const QString &connectionName, const
     Sql::installCzechFolding(db);
     return db;
 }
+
+namespace {
+
+// Entering log mode needs the file alone for a moment. SQLite does not wait for a
+// writer of another program that holds the file in journal mode (it would deadlock
+// with it), so the wait of the busy timeout is done here.
+void useWriteAheadLog(const QSqlDatabase &db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            const QString mode = Sql::toText(Sql::scalar(db, QStringLiteral("PRAGMA journal_mode")));
+            if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                return;
+            Sql::run(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const Sql::DatabaseError &e) {
+            if (e.fault() != Sql::Fault::Locked || waited.elapsed() > kBusyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
 
 void TDM::OpenDatabases()
 {
@@ -125,7 +154,7 @@ void TDM::OpenDatabases()
     // The user's file is written all the time: a write-ahead log keeps every commit
     // safe from a crash of the program without a disk flush per commit, which
     // would otherwise also flush every picture just copied into the archive.
-    Sql::run(m_user, QStringLiteral("PRAGMA journal_mode = WAL"));
+    useWriteAheadLog(m_user);
     Sql::run(m_user, QStringLiteral("PRAGMA synchronous = NORMAL"));
     m_master = open(masterFile, m_masterName, masterTables());
 }
