@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "Home.h"
 #include "Orders.h"
+#include "Sql.h"
 #include "TArchiv.h"
 
 CliContext::CliContext(bool answerYes, QMap<QString, QString> options) : m_options(std::move(options))
@@ -44,6 +45,12 @@ Orders &CliContext::orders()
         m_orders = std::move(orders);
     }
     return *m_orders;
+}
+
+QString CliContext::damagedDatabaseMessage()
+{
+    const QString file = m_dm ? m_dm->damagedDatabase() : QString();
+    return Sql::faultMessage(Sql::Fault::Damaged, file.isEmpty() ? home() + QStringLiteral("User.mdb") : file);
 }
 
 std::optional<QString> CliContext::option(const char *name) const

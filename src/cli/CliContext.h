@@ -30,6 +30,9 @@ public:
     // The first use clears what an interrupted confirmation left in the transfer folder.
     Orders &orders();
 
+    // Names the database file found damaged (for a command that met a damaged page).
+    QString damagedDatabaseMessage();
+
     // The value given to --name, if the option was given (a flag has an empty value).
     std::optional<QString> option(const char *name) const;
 

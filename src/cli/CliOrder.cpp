@@ -297,6 +297,7 @@ int cliOrderList(CliContext &ctx, const QStringList &)
     ctx.orders();
     QSqlQuery q = folder < 0 ? Sql::run(dm.userDb(), qrList)
                              : Sql::run(dm.userDb(), qrListFolder, {{"Status", folder}});
+    QStringList lines;
     while (q.next()) {
         const QStringList columns = {
             QString::number(Sql::toInt(q.value(0))),   QString::number(Sql::toInt(q.value(1))),
@@ -304,8 +305,12 @@ int cliOrderList(CliContext &ctx, const QStringList &)
             QString::number(Sql::toInt(q.value(4))),   FormatSize(Sql::toInt(q.value(5))),
             moneyText(Money::fromVariant(q.value(6))), field(Sql::toText(q.value(7))),
         };
-        cliOut(columns.join(QLatin1Char('\t')));
+        lines << columns.join(QLatin1Char('\t'));
     }
+    // A read that stops on a damaged page ends the loop like the last row: print nothing then.
+    Sql::checkFinished(q);
+    for (const QString &line : lines)
+        cliOut(line);
     return CliExit::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include "CliContext.h"
 #include "CliOutput.h"
 #include "PixlaneError.h"
+#include "Sql.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -192,7 +193,15 @@ int runCli(const QStringList &arguments)
 
     try {
         CliContext ctx(opt.yes, opt.commandOptions);
-        return command->handler(ctx, args);
+        const int damageBefore = Sql::damageCount();
+        const int code = command->handler(ctx, args);
+        // A damaged page met on the way may only have cut a result short: not a success.
+        // The driver check reports a damaged file as its finding.
+        if (command->handler != cliCheck && Sql::damageCount() != damageBefore) {
+            cliErr(ctx.damagedDatabaseMessage());
+            return CliExit::Error;
+        }
+        return code;
     } catch (const CliUsageError &e) {
         return usageError(e.message());
     } catch (const PixlaneError &e) {

@@ -1,3 +1,4 @@
+#include "DatabaseFixtures.h"
 #include "DriverCheck.h"
 #include "ProcessRun.h"
 #include "TestHome.h"
@@ -48,6 +49,28 @@ void damageMaster(const QString &home)
     f.write(garbage);
 }
 
+void emptyUser(const QString &home)
+{
+    DatabaseFixtures::makeEmpty(home + QStringLiteral("User.mdb"));
+}
+
+void emptyMaster(const QString &home)
+{
+    DatabaseFixtures::makeEmpty(home + QStringLiteral("Master.mdb"));
+}
+
+void garbageInUser(const QString &home)
+{
+    DatabaseFixtures::addOrders(home + QStringLiteral("User.mdb"), 3001, 10);
+    DatabaseFixtures::writeGarbageInMiddle(home + QStringLiteral("User.mdb"));
+}
+
+// What a client that worked in a write-ahead log and closed left behind.
+void userInWalMode(const QString &home)
+{
+    DatabaseFixtures::setWalMode(home + QStringLiteral("User.mdb"));
+}
+
 // Another program in the middle of writing: an exclusive lock keeps readers out.
 class ExclusiveLock
 {
@@ -86,6 +109,10 @@ const CheckCase kCases[] = {
     {"UserMissing", removeUser, false, 1, kFound, kNotFound, kOpens, kFails},
     {"MasterDamaged", damageMaster, false, 1, kFound, kFound, kFails, kOpens},
     {"UserLocked", nothing, true, 1, kFound, kFound, kOpens, kFails},
+    {"UserEmpty", emptyUser, false, 1, kFound, kFound, kOpens, kFails},
+    {"MasterEmpty", emptyMaster, false, 1, kFound, kFound, kFails, kOpens},
+    {"UserGarbageInTheMiddle", garbageInUser, false, 1, kFound, kFound, kOpens, kFails},
+    {"UserInWalMode", userInWalMode, false, 0, kFound, kFound, kOpens, kOpens},
 };
 
 QString line(const char *caption, const Expected &e)

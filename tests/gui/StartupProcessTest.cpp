@@ -1,4 +1,5 @@
 #include "DM.h"
+#include "DatabaseFixtures.h"
 #include "TestHome.h"
 
 #include <QCryptographicHash>
@@ -124,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       for (int i = 0; i < 8192; ++i)
                                           garbage.append(char((i * 7919 + 13) & 0xff));
                                       f.write(garbage);
+                                  },
+                                  QString()},
+                      // Opens fine and lists part of its orders: only the quick check sees it.
+                      FailedStart{"user_garbage_in_the_middle_of_many_orders", true,
+                                  [](const TestHome &h) {
+                                      DatabaseFixtures::addOrders(h.file("User.mdb"), 3001, 10);
+                                      DatabaseFixtures::writeGarbageInMiddle(h.file("User.mdb"));
                                   },
                                   QString()}),
     [](const auto &info) { return std::string(info.param.name); });

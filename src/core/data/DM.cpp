@@ -6,12 +6,15 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlError>
 
 namespace {
 
 QAtomicInt connectionCounter;
+constexpr int kBusyTimeoutMs = 5000;
 
 const QString kGetConfig = QStringLiteral("select HODNOTA from KONFIGURACE where KOD=:KOD");
 const QString kUpdateConfig = QStringLiteral("update konfigurace set HODNOTA=:HODNOTA where KOD=:KOD");
@@ -41,6 +44,11 @@ TDM::TDM(const QString &homeFolder, Interaction &ui)
 
 TDM::~TDM()
 {
+    // The last connection to close copies the log into the file and removes the log
+    // and its index; SQLite does that only when no other connection (a driver check
+    // that opened the log read-only, say) is still open, which then leaves them for
+    // the next client. The file stays in log mode: switching it back would need an
+    // exclusive lock at every start, which a writer of another program refuses at once.
     m_user = QSqlDatabase();
     m_master = QSqlDatabase();
     for (const QString &name : {m_userName, m_masterName})
@@ -48,6 +56,24 @@ TDM::~TDM()
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
         }
+}
+
+const QStringList &TDM::userTables()
+{
+    static const QStringList tables = {QStringLiteral("zakazka"), QStringLiteral("soubor"), QStringLiteral("archiv"),
+                                       QStringLiteral("konfigurace")};
+    return tables;
+}
+
+const QStringList &TDM::masterTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("prace"),       QStringLiteral("popis_prace"), QStringLiteral("prace_skupina"),
+        QStringLiteral("cenik"),       QStringLiteral("kooperant"),   QStringLiteral("lokace"),
+        QStringLiteral("maska"),       QStringLiteral("maska_preklad"), QStringLiteral("maska_okno"),
+        QStringLiteral("konfigurace"),
+    };
+    return tables;
 }
 
 QString TDM::userDatabaseMissingMessage() { return QStringLiteral("Chybí uživatelská databáze USER.MDB"); }
@@ -67,22 +93,51 @@ const QStringList &TDM::seededKeys()
     return keys;
 }
 
-QSqlDatabase TDM::open(const QString &file, const QString &connectionName)
+QSqlDatabase TDM::open(const QString &file, const QString &connectionName, const QStringList &tables)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw PixlaneError(QStringLiteral("Chybí ovladač databáze SQLite (QSQLITE)."));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     // Long enough to ride out another program (the driver check) holding the file briefly.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
-        throw PixlaneError(db.lastError().text());
-    // A damaged or foreign file opens fine; the first read tells.
-    Sql::scalar(db, QStringLiteral("select count(*) from konfigurace"));
+        Sql::fail(db, db.lastError());
+    // A damaged or foreign file opens fine, and SQLite reads a damaged page only when
+    // a statement meets it: the client would run on half its data. The quick check
+    // reads every page (about 20 ms for 3,000 orders with 30,000 items), so it runs
+    // at every start, before anything is written.
+    Sql::checkDatabase(db, tables);
     Sql::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     Sql::installCzechFolding(db);
     return db;
 }
+
+namespace {
+
+// Entering log mode needs the file alone for a moment. SQLite does not wait for a
+// writer of another program that holds the file in journal mode (it would deadlock
+// with it), so the wait of the busy timeout is done here.
+void useWriteAheadLog(const QSqlDatabase &db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            const QString mode = Sql::toText(Sql::scalar(db, QStringLiteral("PRAGMA journal_mode")));
+            if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                return;
+            Sql::run(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const Sql::DatabaseError &e) {
+            if (e.fault() != Sql::Fault::Locked || waited.elapsed() > kBusyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
 
 void TDM::OpenDatabases()
 {
@@ -95,13 +150,13 @@ void TDM::OpenDatabases()
     const int n = connectionCounter.fetchAndAddRelaxed(1);
     m_userName = QStringLiteral("pixlane-user-%1").arg(n);
     m_masterName = QStringLiteral("pixlane-master-%1").arg(n);
-    m_user = open(userFile, m_userName);
+    m_user = open(userFile, m_userName, userTables());
     // The user's file is written all the time: a write-ahead log keeps every commit
     // safe from a crash of the program without a disk flush per commit, which
     // would otherwise also flush every picture just copied into the archive.
-    Sql::run(m_user, QStringLiteral("PRAGMA journal_mode = WAL"));
+    useWriteAheadLog(m_user);
     Sql::run(m_user, QStringLiteral("PRAGMA synchronous = NORMAL"));
-    m_master = open(masterFile, m_masterName);
+    m_master = open(masterFile, m_masterName, masterTables());
 }
 
 void TDM::SeedConfig()
@@ -129,6 +184,23 @@ void TDM::Start()
     OpenDatabases();
     SeedConfig();
     CheckPaths();
+}
+
+QString TDM::damagedDatabase() const
+{
+    const std::pair<QSqlDatabase, const QStringList *> files[] = {{m_user, &userTables()},
+                                                                  {m_master, &masterTables()}};
+    for (const auto &[db, tables] : files) {
+        if (!db.isOpen())
+            continue;
+        try {
+            Sql::checkDatabase(db, *tables);
+        } catch (const Sql::DatabaseError &e) {
+            if (e.fault() == Sql::Fault::Damaged)
+                return e.file();
+        }
+    }
+    return {};
 }
 
 QString TDM::GetConfig(const QString &key) const

@@ -38,6 +38,8 @@ public:
     // Only an existing row changes; a null QVariant stores NULL.
     void UpdateConfigRow(const QString &key, const QVariant &value);
     void CheckPaths();
+    // The first of the two files that fails the start-up check now; empty when both pass.
+    QString damagedDatabase() const;
 
     // Filled by CheckPaths; folder values end with the platform separator.
     QString ArchivePath;
@@ -46,11 +48,14 @@ public:
     bool QualityWarning = true;
 
     static const QStringList &seededKeys();
+    // The tables of each file that the client reads; a file without them is not its database.
+    static const QStringList &userTables();
+    static const QStringList &masterTables();
     static QString userDatabaseMissingMessage();
     static QString masterDatabaseMissingMessage();
 
 private:
-    QSqlDatabase open(const QString &file, const QString &connectionName);
+    QSqlDatabase open(const QString &file, const QString &connectionName, const QStringList &tables);
 
     QString m_home;
     Interaction &m_ui;

@@ -1,14 +1,44 @@
 #include "DriverCheck.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include "DM.h"
+#include "PixlaneError.h"
+#include "Sql.h"
 
 namespace {
 QAtomicInt counter;
+
+// Bytes 18 and 19 of the header are 2 for a file in write-ahead-log mode.
+// Read before this process opens any connection to the file: closing another
+// descriptor of it would drop the locks SQLite holds through its own.
+bool headerSaysWal(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+} // namespace
+
+QString DriverCheck::readOnlyUri(const QString &file)
+{
+    QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    // A reader of a write-ahead-log file creates the log and its index beside it, and
+    // cannot remove them again. Without a log no program has the file open (a running
+    // client keeps one) and every committed change is in the file itself: it can be
+    // read as unchangeable, which takes no locks and creates nothing. With a log, a
+    // running or killed client's changes are in it and must be read through it.
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")) && headerSaysWal(file))
+        uri += QStringLiteral("&immutable=1");
+    return uri;
 }
 
 QString DriverCheck::databaseLayerVersion()
@@ -36,7 +66,7 @@ bool DriverCheck::versionIsSufficient(const QString &version)
     return QString::compare(version, QStringLiteral("2.5"), Qt::CaseSensitive) >= 0;
 }
 
-bool DriverCheck::tryOpen(const QString &file, bool keepOpen)
+bool DriverCheck::tryOpen(const QString &file, const QStringList &tables, bool keepOpen)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return false;
@@ -44,13 +74,17 @@ bool DriverCheck::tryOpen(const QString &file, bool keepOpen)
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
+        db.setDatabaseName(readOnlyUri(file));
         // Read-only: a missing file is not created and nothing is ever written.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
         if (db.open()) {
-            // Opening is lazy; reading the catalogue finds a damaged or locked file.
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();
+            // Opening is lazy; the client's own check finds a damaged, foreign or locked file.
+            try {
+                Sql::checkDatabase(db, tables);
+                ok = true;
+            } catch (const PixlaneError &) {
+                ok = false;
+            }
         }
         if (!ok || !keepOpen)
             db.close();
@@ -78,10 +112,10 @@ DriverCheck::DriverCheck(const QString &homeFolder)
     m_rows.append({QStringLiteral("User databáze"),
                    userFound ? QStringLiteral("nalezena") : QStringLiteral("NENALEZENA"), userFound});
 
-    const bool masterOpens = tryOpen(master, false);
+    const bool masterOpens = tryOpen(master, TDM::masterTables(), false);
     m_rows.append({QStringLiteral("Připojení master"),
                    masterOpens ? QStringLiteral("v pořádku") : QStringLiteral("CHYBA"), masterOpens});
-    const bool userOpens = tryOpen(user, true);
+    const bool userOpens = tryOpen(user, TDM::userTables(), true);
     m_rows.append({QStringLiteral("Připojení user"),
                    userOpens ? QStringLiteral("v pořádku") : QStringLiteral("CHYBA"), userOpens});
 }

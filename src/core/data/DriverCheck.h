@@ -3,9 +3,12 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // What the driver check reports: the database layer's version and whether both
-// databases are present and open. It changes nothing in either file.
+// databases are present, open and pass the client's own check (SQLite's quick
+// check and the client's tables). It changes nothing in either file and creates
+// nothing beside them.
 class DriverCheck
 {
 public:
@@ -33,8 +36,11 @@ public:
     // The same plain text comparison as ever: "2.10" is below "2.5".
     static bool versionIsSufficient(const QString &version);
 
+    // The read-only URI the check opens a database file with.
+    static QString readOnlyUri(const QString &file);
+
 private:
-    bool tryOpen(const QString &file, bool keepOpen);
+    bool tryOpen(const QString &file, const QStringList &tables, bool keepOpen);
 
     QList<Row> m_rows;
     QString m_keptName;

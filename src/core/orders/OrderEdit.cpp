@@ -5,6 +5,7 @@
 #include "PixlaneError.h"
 #include "Sql.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace
@@ -27,6 +28,19 @@ const QString qrWorkOfferedForType =
 QVariant workOrNull(int work)
 {
     return work != 0 ? QVariant(work) : QVariant(QMetaType(QMetaType::Int));
+}
+
+// Refuses a text longer than its column holds, before anything is written: a
+// longer value would be stored in full by SQLite and cut or refused at the laboratory.
+void checkLength(const TDM &dm, const char *column, const QString &field, const QString &text)
+{
+    const int limit = OrderEdit::columnLimit(dm, "zakazka", column);
+    const qsizetype length = text.toUcs4().size();
+    if (limit > 0 && length > limit)
+        throw PixlaneError(QStringLiteral("Pole „%1“ může mít nejvýše %2 znaků, zadáno je %3.")
+                               .arg(field)
+                               .arg(limit)
+                               .arg(length));
 }
 
 // The column names come from this file only; every value is bound.
@@ -61,24 +75,44 @@ void OrderEdit::ensureEditable(const TDM &dm, int orderId)
     }
 }
 
+int OrderEdit::columnLimit(const TDM &dm, const char *table, const char *column)
+{
+    static const QRegularExpression varchar(QStringLiteral("^\\s*(?:N?VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // The table name is one of the client's own; PRAGMA takes no bound parameters.
+    QSqlQuery q = Sql::run(dm.userDb(), QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)));
+    while (q.next()) {
+        if (q.value(1).toString().compare(QLatin1String(column), Qt::CaseInsensitive) != 0)
+            continue;
+        const QRegularExpressionMatch m = varchar.match(q.value(2).toString());
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    Sql::checkFinished(q);
+    return 0;
+}
+
 void OrderEdit::setCustomer(TDM &dm, int orderId, const QString &text)
 {
+    checkLength(dm, "Zakaznik", QStringLiteral("Zákazník"), text);
     updateOrder(dm, orderId, "Zakaznik", Sql::textOrNull(text));
 }
 
 void OrderEdit::setEmail(TDM &dm, int orderId, const QString &text)
 {
+    checkLength(dm, "EMail", QStringLiteral("EMail"), text);
     updateOrder(dm, orderId, "EMail", Sql::textOrNull(text));
 }
 
 void OrderEdit::setSms(TDM &dm, int orderId, const QString &text)
 {
+    checkLength(dm, "SMS", QStringLiteral("SMS"), text);
     updateOrder(dm, orderId, "SMS", Sql::textOrNull(text));
 }
 
 QString OrderEdit::setNote(TDM &dm, int orderId, const QString &text)
 {
     const QString stored = text.left(NoteLimit);
+    checkLength(dm, "Pozn", QStringLiteral("Poznámka pro laboratoř"), stored);
     updateOrder(dm, orderId, "Pozn", Sql::textOrNull(stored));
     return stored;
 }
@@ -109,6 +143,7 @@ void OrderEdit::setWorkOfAllItems(TDM &dm, int orderId, int work)
 
 void OrderEdit::setPoint(TDM &dm, int orderId, const QString &code)
 {
+    checkLength(dm, "Kooperant", QStringLiteral("Sběrna"), code);
     updateOrder(dm, orderId, "Kooperant", Sql::textOrNull(code));
 }
 

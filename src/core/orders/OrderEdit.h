@@ -21,7 +21,13 @@ enum SpecialFlag { CdBurning = 1, CalibrationPicture = 2 };
 // missing one): only an order in progress may change.
 void ensureEditable(const TDM &dm, int orderId);
 
-// Empty texts are stored as NULL, as a cleared input box leaves them.
+// The length n a column of the user database declares as VARCHAR(n), read from
+// the database itself; 0 for a column without one.
+int columnLimit(const TDM &dm, const char *table, const char *column);
+
+// Empty texts are stored as NULL, as a cleared input box leaves them. A text
+// longer than its column is refused with a message naming the field and the
+// most it takes; nothing is written then.
 void setCustomer(TDM &dm, int orderId, const QString &text);
 void setEmail(TDM &dm, int orderId, const QString &text);
 void setSms(TDM &dm, int orderId, const QString &text);

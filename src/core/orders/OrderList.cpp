@@ -44,23 +44,15 @@ Money money(sqlite3_stmt *st, int col)
     }
 }
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
-}
-
 } // namespace
 
 QList<OrderListRow> ReadOrderList(const QSqlDatabase &db, int status)
 {
     QList<OrderListRow> rows;
-    if (sqlite3 *h = handleOf(db)) {
+    if (sqlite3 *h = Sql::handle(db)) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, statementFor(status), -1, &st, nullptr) != SQLITE_OK)
-            throw PixlaneError(QString::fromUtf8(sqlite3_errmsg(h)));
+        if (const int rc = sqlite3_prepare_v2(h, statementFor(status), -1, &st, nullptr); rc != SQLITE_OK)
+            Sql::fail(h, rc);
         sqlite3_bind_int(st, 1, status);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -78,10 +70,17 @@ QList<OrderListRow> ReadOrderList(const QSqlDatabase &db, int status)
             r.note = text(st, 9);
             rows.append(std::move(r));
         }
-        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+        // Anything but the end (a damaged page, a lock, a disk error) fails the whole list:
+        // the rows read so far are not the folder.
+        if (rc != SQLITE_DONE) {
+            try {
+                Sql::fail(h, rc);
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
+        }
         sqlite3_finalize(st);
-        if (!error.isEmpty())
-            throw PixlaneError(error);
         return rows;
     }
     QSqlQuery q = Sql::run(db, QString::fromLatin1(statementFor(status)).replace(QStringLiteral("?1"), QStringLiteral(":s")),
@@ -90,5 +89,6 @@ QList<OrderListRow> ReadOrderList(const QSqlDatabase &db, int status)
         rows.append({Sql::toInt(q.value(0)), Sql::toText(q.value(1)), Money::fromVariant(q.value(2)), Sql::toInt(q.value(3)),
                      Sql::toInt(q.value(4)), Sql::toText(q.value(5)), Sql::toInt(q.value(6)), Sql::toInt(q.value(7)),
                      Sql::toInt(q.value(8)), Sql::toText(q.value(9))});
+    Sql::checkFinished(q);
     return rows;
 }

@@ -266,6 +266,8 @@ void OrderPackage::Write(int orderId)
                           Sql::toInt(q.value(QStringLiteral("Mnozstvi"))), Sql::toInt(q.value(QStringLiteral("Prace"))),
                           Sql::toInt(q.value(QStringLiteral("Modifikator"))), Sql::toText(q.value(QStringLiteral("Nazev"))),
                           Sql::toText(q.value(QStringLiteral("Popis")))});
+        // A list cut short by a damaged page would make a package without some pictures.
+        Sql::checkFinished(q);
     }
 
     auto fail = [&](const QString &message) {

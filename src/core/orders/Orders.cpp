@@ -139,14 +139,22 @@ void Orders::ConfirmOrder(int orderId)
 
     // The status and the package land together: the package is written beside
     // its place and moved in before the status is committed, so an interrupted
-    // confirmation leaves the order in progress without a package.
-    Sql::Transaction tx(m_dm.userDb());
-    Sql::run(m_dm.userDb(), qrConfirm,
-             {{"Datum", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-              {"ZakazkaID", orderId}});
+    // confirmation leaves the order in progress with at most a leftover package,
+    // which the next start removes. The copying holds no write lock: other
+    // programs (and a second start) go on working while gigabytes are copied.
     OrderPackage package(m_dm, m_archiv);
     package.Write(orderId);
-    tx.commit();
+    try {
+        Sql::Transaction tx(m_dm.userDb());
+        Sql::run(m_dm.userDb(), qrConfirm,
+                 {{"Datum", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                  {"ZakazkaID", orderId}});
+        tx.commit();
+    } catch (const PixlaneError &) {
+        // The package of an order still in progress would be sent by no one.
+        ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
+        throw;
+    }
     m_dm.ui().information(QStringLiteral("Potvrzeno"));
 }
 
@@ -203,6 +211,7 @@ bool Orders::DeleteOrder(int orderId)
         QList<int> pictures;
         while (items.next())
             pictures << Sql::toInt(items.value(1));
+        Sql::checkFinished(items);
         items.finish();
         // Pictures are released while the order's own rows still count as users.
         for (int picture : pictures)
@@ -303,6 +312,7 @@ void Orders::RecalcPrice(int orderId, int businessGroup, Money cdPrice)
         if (!prices.contains(work))
             prices.insert(work, {Money::fromVariant(list.value(1)), Money::fromVariant(list.value(2))});
     }
+    Sql::checkFinished(list);
     list.finish();
 
     QSqlQuery items = Sql::run(
@@ -327,6 +337,7 @@ void Orders::RecalcPrice(int orderId, int businessGroup, Money cdPrice)
         if (row->handling > handling)
             handling = row->handling;
     }
+    Sql::checkFinished(items);
     items.finish();
     if (total > Money())
         total += handling;
