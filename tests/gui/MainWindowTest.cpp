@@ -8,6 +8,8 @@
 #include "ScriptedInteraction.h"
 #include "TMainF.h"
 #include "TPreviewF.h"
+#include "TProgressF.h"
+#include "TSplashF.h"
 #include "TestHome.h"
 #include "UrlRecorder.h"
 
@@ -29,6 +31,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,22 @@ QTreeWidget *orderList(TMainF &w)
 QAction *action(TMainF &w, const char *name)
 {
     return w.findChild<QAction *>(QLatin1String(name));
+}
+
+// The caption the window system shows. Qt appends " — " and the application display
+// name to every window's title that does not already end with it, once a display name
+// was set; one never set follows the application name.
+QString shownCaption(const QWidget &w)
+{
+    const QString title = w.windowHandle() ? w.windowHandle()->title() : QString();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + QStringLiteral(".probe"));
+    const bool displayNameSet = QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name);
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (!displayNameSet || title.endsWith(displayName))
+        return title;
+    return title + QStringLiteral(" — ") + displayName;
 }
 
 // Every window starts from "never opened before".
@@ -89,7 +108,6 @@ TEST_F(MainWindow, FrameOnFirstOpen)
     TMainF w;
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Lumora - Offline client"));
     EXPECT_EQ(w.size(), QSize(677, 507));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2);
@@ -98,6 +116,33 @@ TEST_F(MainWindow, FrameOnFirstOpen)
     for (QAction *a : w.findChild<QMenuBar *>()->actions())
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"&Aplikace", "&Zakázka", "&Nástroje", "Ná&pověda"}));
+}
+
+// Each window's caption exactly as the system has it, with nothing appended.
+TEST_F(MainWindowWithOrders, CaptionsAreShownExactly)
+{
+    TSbernaF chooser(*dm, QString());
+    TPreviewF preview;
+    TProgressF progress;
+    TSplashF about;
+    struct Case {
+        QWidget *window;
+        QString caption;
+    };
+    const Case cases[] = {
+        {&window, QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny")},
+        {&chooser, QStringLiteral("Výběr sběrny")},
+        {&preview, QStringLiteral("Náhled na obrázek")},
+        {&progress, QStringLiteral("Práce s obrázkem")},
+        {&about, QStringLiteral("O aplikaci")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        c.window->show();
+        EXPECT_EQ(c.window->windowTitle(), c.caption);
+        EXPECT_EQ(shownCaption(*c.window), c.caption);
+        c.window->hide();
+    }
 }
 
 TEST_F(MainWindow, WidthOfSixHundredOrLessIsRefused)

@@ -39,13 +39,12 @@ void reportToStderr(GuiInteraction::Kind kind, const QString &text)
     std::fflush(stderr);
 }
 
-QString boxTitle()
-{
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? QStringLiteral("Lumora - Offline client") : title;
-}
-
 } // namespace
+
+QString GuiInteraction::applicationTitle()
+{
+    return QStringLiteral("Lumora - Offline client");
+}
 
 GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent) {}
 
@@ -83,7 +82,7 @@ Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, cons
     }
 
     QMessageBox box(parent);
-    box.setWindowTitle(boxTitle());
+    box.setWindowTitle(applicationTitle());
     box.setText(text);
     switch (kind) {
     case Kind::Information:

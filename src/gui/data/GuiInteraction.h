@@ -48,6 +48,8 @@ public:
     static Answer showMessage(QWidget *parent, Kind kind, const QString &text);
     // "information", "warning", "error", "yesno", "yesnocancel", "replace": the words of the stderr line.
     static QString kindName(Kind kind);
+    // The caption of every box: the application's title.
+    static QString applicationTitle();
 
 private:
     QPointer<QWidget> m_parent;

@@ -43,7 +43,6 @@ namespace
 {
 
 const QString kCaption = QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny");
-const QString kApplicationTitle = QStringLiteral("Lumora - Offline client");
 
 // No explicit order: the list shows the orders as the database returns them.
 
@@ -210,8 +209,9 @@ QString TMainF::folderName(int index)
 TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainF"));
+    // The caption is shown as it is: no application display name is set, which Qt would
+    // append to every window's caption.
     setWindowTitle(kCaption);
-    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
 
     buildActions();
     buildMenus();
