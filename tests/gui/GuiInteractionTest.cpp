@@ -1,6 +1,7 @@
 #include "GuiInteraction.h"
 #include "DatabaseLayer.h"
 #include "EnvGuard.h"
+#include "TProgressF.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -217,6 +218,86 @@ INSTANTIATE_TEST_SUITE_P(
                 Qt::Key_Escape,
                 "cancel"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --- which window a box belongs to ------------------------------------------------------
+
+// Shows one box through `call`, notes the window it belongs to and closes it.
+QWidget *parentOfBox(const std::function<void()> &call)
+{
+    QWidget *parent = nullptr;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    call();
+    poll.stop();
+    EXPECT_TRUE(seen);
+    return parent;
+}
+
+void activate(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.windowTitle().toStdString();
+}
+
+// The main window is the stored parent; the user works in an order editor beside it.
+TEST(MessageBoxParent, TheWindowTheUserWorksIn)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("hlavní okno"));
+    QWidget editor;
+    editor.setWindowTitle(QStringLiteral("zakázka"));
+    TProgressF progress(&mainWindow);
+    GuiInteraction ui;
+    ui.setParentWidget(&mainWindow);
+
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        QWidget *expected;
+    };
+    const Case cases[] = {
+        {"editor active", [&] { activate(mainWindow), activate(editor); }, &editor},
+        {"main window active", [&] { activate(editor), activate(mainWindow); }, &mainWindow},
+        // The progress window only reports on the work the editor started.
+        {"progress window over the editor", [&] { activate(editor), activate(progress); }, &editor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { ui.warning(QStringLiteral("Pozor")); }), c.expected);
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { ui.askYesNo(QStringLiteral("Smazat?")); }), c.expected);
+        // The standard error box, whatever window its caller names.
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { showError(&mainWindow, PixlaneError(QStringLiteral("Chyba"))); }), c.expected);
+        progress.hide();
+    }
+}
+
+TEST(MessageBoxParent, NeverAHiddenWindow)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QWidget hidden;
+    QWidget shown;
+    activate(shown);
+    EXPECT_EQ(GuiInteraction::boxParent(&hidden), &shown);
+    // Nothing shown at all: the box stands on its own.
+    shown.hide();
+    EXPECT_EQ(GuiInteraction::boxParent(&hidden), nullptr);
+    EXPECT_EQ(GuiInteraction::boxParent(nullptr), nullptr);
+}
 
 // --- one place for every refusal ---------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -39,6 +40,53 @@ void reportToStderr(GuiInteraction::Kind kind, const QString &text)
     std::fflush(stderr);
 }
 
+// Windows that only report or decorate never own a box: the progress window comes and
+// goes during the work, the splash and pop-ups are gone a moment later.
+bool canOwnBoxes(const QWidget *window)
+{
+    if (!window || !window->isVisible() || qobject_cast<const TProgressF *>(window))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Remembers the last window the user worked in, for the moments when the progress
+// window holds the focus.
+class LastActiveWindow : public QObject
+{
+public:
+    static QWidget *get()
+    {
+        static LastActiveWindow *tracker = new LastActiveWindow(qApp);
+        return tracker->m_window;
+    }
+
+private:
+    explicit LastActiveWindow(QObject *parent) : QObject(parent)
+    {
+        remember(QApplication::activeWindow());
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (!focus)
+                return;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->windowHandle() == focus)
+                    remember(window);
+        });
+    }
+    void remember(QWidget *window)
+    {
+        if (canOwnBoxes(window))
+            m_window = window;
+    }
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 QString GuiInteraction::applicationTitle()
@@ -46,7 +94,21 @@ QString GuiInteraction::applicationTitle()
     return QStringLiteral("Lumora - Offline client");
 }
 
-GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent) {}
+QWidget *GuiInteraction::boxParent(QWidget *fallback)
+{
+    if (QWidget *active = QApplication::activeWindow(); canOwnBoxes(active))
+        return active;
+    if (QWidget *last = LastActiveWindow::get(); canOwnBoxes(last) && QApplication::activeWindow())
+        return last;
+    QWidget *window = fallback ? fallback->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent)
+{
+    // From now on the window the user last worked in is known.
+    LastActiveWindow::get();
+}
 
 GuiInteraction::~GuiInteraction()
 {
@@ -81,7 +143,7 @@ Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, cons
         return *answer == Answer::Yes ? Answer::Yes : Answer::No;
     }
 
-    QMessageBox box(parent);
+    QMessageBox box(boxParent(parent));
     box.setWindowTitle(applicationTitle());
     box.setText(text);
     switch (kind) {

@@ -25,7 +25,8 @@ public:
     explicit GuiInteraction(QWidget *parent = nullptr);
     ~GuiInteraction() override;
 
-    // Boxes are centred over this window; null while no window is shown yet.
+    // The window a box belongs to when no window of the client is active (see boxParent);
+    // null while no window is shown yet.
     void setParentWidget(QWidget *parent) { m_parent = parent; }
     QWidget *parentWidget() const { return m_parent; }
     // The long-lived progress window; without one a private window is made on first use.
@@ -50,6 +51,10 @@ public:
     static QString kindName(Kind kind);
     // The caption of every box: the application's title.
     static QString applicationTitle();
+    // The window a box opens over: the one the user works in (the active window, or the
+    // last one active while the progress window has the focus), else `fallback`'s window;
+    // never a hidden window, so null when neither is shown.
+    static QWidget *boxParent(QWidget *fallback);
 
 private:
     QPointer<QWidget> m_parent;
