@@ -1,12 +1,19 @@
 #include "GuiInteraction.h"
 #include "DatabaseLayer.h"
 #include "EnvGuard.h"
+#include "TArchiv.h"
 #include "TProgressF.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -297,6 +304,104 @@ TEST(MessageBoxParent, NeverAHiddenWindow)
     shown.hide();
     EXPECT_EQ(GuiInteraction::boxParent(&hidden), nullptr);
     EXPECT_EQ(GuiInteraction::boxParent(nullptr), nullptr);
+}
+
+// --- paths in a box -----------------------------------------------------------------------
+
+// Shows one box through `call` and returns whether its text lays out each path on one line.
+void expectPathsWhole(const std::function<void()> &call, const QStringList &paths)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label) {
+            ADD_FAILURE() << "no label in the box";
+        } else {
+            for (const QString &path : paths) {
+                EXPECT_TRUE(label->text().contains(path.toHtmlEscaped())) << label->text().toStdString();
+                // The path's line fits the laid-out label, so nothing wraps inside it.
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(path)) << path.toStdString();
+            }
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    call();
+    poll.stop();
+    EXPECT_TRUE(seen);
+}
+
+TEST(MessageBoxText, PathsAreNeverBroken)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Dovolená u moře 2024/Chorvatsko a Slovinsko"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = QDir::toNativeSeparators(folder + QStringLiteral("/DSC 0001 upravená kopie.jpg"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const QString missing = QDir::toNativeSeparators(folder + QStringLiteral("/DSC 0002 ještě jedna kopie.jpg"));
+    GuiInteraction ui;
+
+    SCOPED_TRACE("invalid picture");
+    expectPathsWhole([&] { ui.error(TArchiv::invalidPictureMessage(picture)); }, {picture});
+    SCOPED_TRACE("missing picture");
+    expectPathsWhole([&] { ui.error(TArchiv::invalidPictureMessage(missing)); }, {missing});
+    SCOPED_TRACE("folder inside a sentence");
+    expectPathsWhole([&] { ui.confirmReplace(picture); }, {QDir::toNativeSeparators(folder)});
+}
+
+TEST(MessageBoxText, PathsOnTheirOwnLinesOtherTextsAsTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Moje fotky"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString text;
+        Qt::TextFormat format;
+        QString shown; // plain text as shown, for rich text without its markup
+    };
+    const Case cases[] = {
+        {QStringLiteral("Opravdu chcete smazat zakázku ?"), Qt::PlainText, QStringLiteral("Opravdu chcete smazat zakázku ?")},
+        {QStringLiteral("Strana 1 / 2 a <b>tučně</b>"), Qt::PlainText, QStringLiteral("Strana 1 / 2 a <b>tučně</b>")},
+        {QStringLiteral("Soubor je poškozen ! ") + folder + QStringLiteral("/a b.jpg"), Qt::RichText,
+         QStringLiteral("Soubor je poškozen !\n") + folder + QStringLiteral("/a b.jpg")},
+        {QStringLiteral("Složka ") + folder + QStringLiteral(" již obsahuje soubor „a & b.jpg“."), Qt::RichText,
+         QStringLiteral("Složka\n") + folder + QStringLiteral("\njiž obsahuje soubor „a & b.jpg“.")},
+        {QStringLiteral("Nelze vytvořit složku ") + folder + QStringLiteral("/nová.\n\nZkuste jinou."), Qt::RichText,
+         QStringLiteral("Nelze vytvořit složku\n") + folder + QStringLiteral("/nová.\n \nZkuste jinou.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Qt::TextFormat format = Qt::AutoText;
+        const QString shown = GuiInteraction::boxText(c.text, &format);
+        EXPECT_EQ(format, c.format);
+        if (format == Qt::PlainText) {
+            EXPECT_EQ(shown, c.shown);
+            continue;
+        }
+        QTextDocument doc;
+        doc.setHtml(shown);
+        EXPECT_EQ(doc.toPlainText(), c.shown);
+        // Every path is a block of its own that the layout may not wrap.
+        int unbroken = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().nonBreakableLines()) {
+                ++unbroken;
+                EXPECT_TRUE(b.text().startsWith(folder)) << b.text().toStdString();
+            }
+        EXPECT_EQ(unbroken, 1);
+    }
 }
 
 // --- one place for every refusal ---------------------------------------------------------

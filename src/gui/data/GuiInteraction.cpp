@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QWindow>
 
 #include <cstdio>
@@ -87,6 +88,32 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// An absolute path (Unix, drive letter or network share) starting at `from` and running
+// no further than `end`: the longest stretch that names an existing file or folder, else
+// the longest whose folder exists, else up to the first blank.
+qsizetype pathLength(const QString &line, qsizetype from, qsizetype end)
+{
+    QList<qsizetype> ends;
+    for (qsizetype i = from + 1; i < end; ++i)
+        if (line.at(i).isSpace())
+            ends.prepend(i);
+    ends.prepend(end);
+    auto trimmed = [&](qsizetype to) {
+        while (to > from + 1 && QStringLiteral(".,;:!?)").contains(line.at(to - 1)))
+            --to;
+        return to;
+    };
+    for (const qsizetype to : ends)
+        if (QFileInfo::exists(line.mid(from, trimmed(to) - from)))
+            return trimmed(to) - from;
+    for (const qsizetype to : ends) {
+        const QFileInfo candidate(line.mid(from, trimmed(to) - from));
+        if (candidate.dir().exists() && candidate.dir() != QDir(QDir::rootPath()))
+            return trimmed(to) - from;
+    }
+    return trimmed(ends.last()) - from;
+}
+
 } // namespace
 
 QString GuiInteraction::applicationTitle()
@@ -102,6 +129,57 @@ QWidget *GuiInteraction::boxParent(QWidget *fallback)
         return last;
     QWidget *window = fallback ? fallback->window() : nullptr;
     return window && window->isVisible() ? window : nullptr;
+}
+
+QString GuiInteraction::boxText(const QString &text, Qt::TextFormat *format)
+{
+    // A path starts a line or follows a blank or an opening quote.
+    static const QRegularExpression start(QStringLiteral(R"((?:^|(?<=[\s„"'(]))(?:/|[A-Za-z]:[\\/]|\\\\)\S)"));
+    QStringList lines;
+    bool anyPath = false;
+    const QStringList source = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString &line : source) {
+        QString html;
+        qsizetype done = 0;
+        QRegularExpressionMatchIterator it = start.globalMatch(line);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype from = m.capturedStart();
+            if (from < done)
+                continue;
+            // Up to a closing quote, else to the end of the line.
+            qsizetype end = line.size();
+            for (const QChar quote : {QChar(u'“'), QChar(u'"'), QChar(u'\'')}) {
+                const qsizetype q = line.indexOf(quote, from + 1);
+                if (q > 0 && q < end)
+                    end = q;
+            }
+            qsizetype length = pathLength(line, from, end);
+            // A full stop or comma right after the path stays with it rather than on a line of its own.
+            qsizetype after = from + length;
+            while (after < line.size() && QStringLiteral(".,;:!?").contains(line.at(after)))
+                ++after;
+            if (after > from + length && (after == line.size() || line.at(after).isSpace()))
+                length = after - from;
+            const QString before = line.mid(done, from - done).trimmed();
+            if (!before.isEmpty())
+                html += QStringLiteral("<div>%1</div>").arg(before.toHtmlEscaped());
+            html += QStringLiteral("<div style=\"white-space:pre\">%1</div>")
+                        .arg(line.mid(from, length).toHtmlEscaped());
+            done = from + length;
+            anyPath = true;
+        }
+        const QString rest = line.mid(done).trimmed();
+        if (!rest.isEmpty() || html.isEmpty())
+            html += QStringLiteral("<div>%1</div>").arg(rest.isEmpty() ? QStringLiteral("&nbsp;") : rest.toHtmlEscaped());
+        lines << html;
+    }
+    if (!anyPath) {
+        *format = Qt::PlainText;
+        return text;
+    }
+    *format = Qt::RichText;
+    return lines.join(QString());
 }
 
 GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent)
@@ -145,7 +223,10 @@ Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, cons
 
     QMessageBox box(boxParent(parent));
     box.setWindowTitle(applicationTitle());
-    box.setText(text);
+    Qt::TextFormat format = Qt::PlainText;
+    const QString shown = boxText(text, &format);
+    box.setTextFormat(format);
+    box.setText(shown);
     switch (kind) {
     case Kind::Information:
         box.setIcon(QMessageBox::Information);

@@ -55,6 +55,9 @@ public:
     // last one active while the progress window has the focus), else `fallback`'s window;
     // never a hidden window, so null when neither is shown.
     static QWidget *boxParent(QWidget *fallback);
+    // The box's text: plain, or, when it names files or folders, rich text that puts each
+    // path on a line of its own that is never wrapped.
+    static QString boxText(const QString &text, Qt::TextFormat *format);
 
 private:
     QPointer<QWidget> m_parent;
