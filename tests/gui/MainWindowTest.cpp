@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -178,7 +179,8 @@ TEST_F(MainWindow, OrderListColumns)
     for (int c = 0; c < list->columnCount(); ++c) {
         SCOPED_TRACE(columns[c].caption.toStdString());
         EXPECT_EQ(list->headerItem()->text(c), columns[c].caption);
-        EXPECT_EQ(list->header()->sectionSize(c), columns[c].width);
+        // The designed widths are minimums; the running font may need more.
+        EXPECT_GE(list->header()->sectionSize(c), columns[c].width);
         EXPECT_EQ(bool(list->headerItem()->textAlignment(c) & Qt::AlignRight), columns[c].right);
     }
 }
@@ -406,6 +408,42 @@ TEST_F(MainWindowWithOrders, SeveralSelectedRowsGiveTheFirstInTheList)
     EXPECT_EQ(window.selectedOrder(), ids[1]);
     list->topLevelItem(0)->setSelected(true);
     EXPECT_EQ(window.selectedOrder(), ids[0]);
+}
+
+// Large figures in every column at the sizes of common screens: nothing is cut to "12 601…",
+// and the note takes the room that is left.
+TEST_F(MainWindowWithOrders, FiguresAreShownWholeAndTheNoteTakesTheRest)
+{
+    insertOrder({{"Cena", "12601.5"}, {"Velikost", 987654321}, {"DatumZalozeni", "2024-12-28 23:59:00"},
+                 {"Souboru", 1234}, {"IDCentra", 1234567}, {"Kooperant", "LUM-101"}, {"Typ", 1}});
+    insertOrder({{"Cena", "1234567.89"}, {"Velikost", 1023}, {"DatumZalozeni", "2024-11-30 10:08:00"},
+                 {"IDCentra", -1}, {"Special", 1}, {"Pozn", "Fotky z dovolené"}});
+    QTreeWidget *list = orderList(window);
+    const int padding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (const QSize size : {QSize(1024, 768), QSize(1366, 900), QSize(677, 507)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window.resize(size);
+        window.show();
+        window.RefreshOrderList();
+        QCoreApplication::processEvents();
+        QHeaderView *header = list->header();
+        for (int c = 0; c < list->columnCount(); ++c) {
+            SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+            EXPECT_LE(header->sectionSizeHint(c), header->sectionSize(c)); // the caption whole
+            if (c == TMainF::ColPozn)
+                continue;
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                const QString text = list->topLevelItem(r)->text(c);
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + padding, header->sectionSize(c))
+                    << text.toStdString();
+            }
+        }
+        // Widening the window widens the note, not the figures.
+        EXPECT_GE(header->length(), list->viewport()->width());
+        if (size.width() > 1000) {
+            EXPECT_EQ(header->length(), list->viewport()->width());
+        }
+    }
 }
 
 // --- order commands ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "TMainF.h"
 
+#include "ColumnFit.h"
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Home.h"
@@ -219,6 +220,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
     buildOrderList();
     setCentralWidget(m_list);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    fitColumns(ColumnFit(m_list, m_list->header()));
 
     // A window 600 pixels wide or less is refused.
     setMinimumWidth(601);
@@ -428,8 +430,14 @@ void TMainF::buildOrderList()
     header->setText(ColDate, folderRule(0).dateCaption);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsMovable(false);
-    for (int c = 0; c < int(std::size(kColumns)); ++c)
-        m_list->header()->resizeSection(c, kColumns[c].width);
+    // A column the user sized keeps its width; the note takes whatever room is left.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_fittingColumns)
+            return;
+        m_userWidths.insert(column, width);
+        fitNoteColumn();
+    });
+    m_list->viewport()->installEventFilter(this);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
@@ -613,6 +621,7 @@ void TMainF::RefreshOrderList()
     rows.reserve(orders.size());
     const QLocale locale;
     MomentTexts moments(locale);
+    ColumnFit fit(m_list, m_list->header());
     // Alignment is the same in every row: set once on a prototype and cloned.
     QTreeWidgetItem prototype;
     for (int c = 0; c < int(std::size(kColumns)); ++c)
@@ -630,9 +639,34 @@ void TMainF::RefreshOrderList()
         item->setText(ColTyp, Orders::typeText(o.type));
         item->setText(ColPozn, o.note);
         rows.append(item);
+        for (int c = 0; c < ColPozn; ++c)
+            fit.add(c, item->text(c));
     }
     m_list->clear();
     m_list->addTopLevelItems(rows);
+    fitColumns(fit);
+}
+
+void TMainF::fitColumns(const ColumnFit &fit)
+{
+    QHeaderView *header = m_list->header();
+    m_fittingColumns = true;
+    for (int c = 0; c < ColPozn; ++c)
+        if (!m_userWidths.contains(c))
+            header->resizeSection(c, fit.width(c, kColumns[c].width));
+    m_noteMinimum = fit.width(ColPozn, kColumns[ColPozn].width);
+    m_fittingColumns = false;
+    fitNoteColumn();
+}
+
+void TMainF::fitNoteColumn()
+{
+    if (m_userWidths.contains(ColPozn))
+        return;
+    QHeaderView *header = m_list->header();
+    m_fittingColumns = true;
+    header->resizeSection(ColPozn, ColumnFit::lastColumnWidth(header, m_list->viewport()->width(), m_noteMinimum));
+    m_fittingColumns = false;
 }
 
 std::optional<int> TMainF::selectedOrder() const
@@ -668,6 +702,8 @@ void TMainF::closeEvent(QCloseEvent *event)
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitNoteColumn();
     if (watched == m_logo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (acAbout->isEnabled())
