@@ -404,6 +404,32 @@ TEST_F(Chooser, EnterInNumberBoxLooksUpAndMovesTheGuideWithoutClosing)
     EXPECT_EQ(guide(d).sberna, QStringLiteral("Fotostudio Kročehlavy"));
 }
 
+// Enter while a "Hledej" button has the focus presses that button: the dialog must not
+// close with whatever row OK would take.
+TEST_F(Chooser, EnterOnAHledejButtonSearchesInsteadOfClosing)
+{
+    TSbernaF d(*demo.dm, QStringLiteral("LUM-101"));
+    d.show();
+
+    showPage(d, "Hledání");
+    edit(d, "edFind")->setText(QStringLiteral("brno"));
+    auto *btFind = child<QPushButton>(d, "btFind");
+    btFind->setFocus();
+    QTest::keyClick(btFind, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(grid(d)->model()->rowCount(), 2);
+
+    showPage(d, "Výběr");
+    edit(d, "edCislo")->setText(QStringLiteral("110"));
+    auto *btHledej = child<QPushButton>(d, "BitBtn3");
+    btHledej->setFocus();
+    QTest::keyClick(btHledej, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(edit(d, "edCislo")->text(), QStringLiteral("LUM-110"));
+    EXPECT_EQ(label(d, "lbNazev"), QStringLiteral("Fotostudio Kročehlavy"));
+}
+
 TEST_F(Chooser, SearchListsEveryEnabledPointAndTheGroupFollowsTheGrid)
 {
     TSbernaF d(*demo.dm, QString());

@@ -7,6 +7,7 @@
 #include "EnvGuard.h"
 #include "ScriptedInteraction.h"
 #include "TMainF.h"
+#include "TFZakazka.h"
 #include "TPreviewF.h"
 #include "TProgressF.h"
 #include "TSplashF.h"
@@ -33,6 +34,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -545,6 +547,46 @@ TEST_F(MainWindowCommands, ConfirmReturnAndDeleteFromTheList)
     ui.queue(Interaction::Answer::Yes);
     action(window, "acZrusZak")->trigger();
     EXPECT_TRUE(listedOrders().isEmpty());
+}
+
+TEST_F(MainWindowCommands, EnterOpensTheOrderAndDeleteDeletesItAfterAsking)
+{
+    window.setArchive(archiv.get());
+    const int id = readyOrder();
+    window.RefreshOrderList();
+    QTreeWidget *list = orderList(window);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->setFocus();
+
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key);
+        // The list is read again when an editor closes: the row is chosen anew.
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, key, modifiers);
+        ASSERT_EQ(window.orderEditors().size(), 1);
+        EXPECT_EQ(window.orderEditors().first()->orderID(), id);
+        EXPECT_TRUE(window.closeOrderEditors());
+        QCoreApplication::processEvents();
+    }
+
+    ui.clear();
+    ui.queue(Interaction::Answer::No);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")), QStringList{QStringLiteral("Opravdu chcete smazat zakázku ?")});
+    EXPECT_EQ(listedOrders(), QList<int>{id});
+    ui.queue(Interaction::Answer::Yes);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(listedOrders().isEmpty());
+
+    // Without a row nothing happens.
+    ui.clear();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(ui.shown.isEmpty());
+    EXPECT_TRUE(window.orderEditors().isEmpty());
 }
 
 TEST_F(MainWindowCommands, RefusalIsShownAndTheListKept)

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -438,6 +439,7 @@ void TMainF::buildOrderList()
         fitNoteColumn();
     });
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
@@ -704,6 +706,22 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
         fitNoteColumn();
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() | Qt::KeypadModifier) != Qt::KeypadModifier)
+            return QMainWindow::eventFilter(watched, event);
+        // Enter opens the order in the row, Delete deletes it (asking first), as their commands do.
+        QAction *command = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            command = acOpen;
+        else if (key->key() == Qt::Key_Delete)
+            command = acZrusZak;
+        if (command) {
+            if (command->isEnabled() && selectedOrder())
+                command->trigger();
+            return true;
+        }
+    }
     if (watched == m_logo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (acAbout->isEnabled())

@@ -261,9 +261,10 @@ void TSbernaF::buildPages()
     m_pages->addTab(m_tsHledani, QStringLiteral("Hledání"));
     m_pages->setCurrentWidget(m_tsPruvodce);
 
-    // Enter in either box means its "Hledej", never OK.
-    m_edCislo->installEventFilter(this);
-    m_edFind->installEventFilter(this);
+    // Enter in either box, or on either "Hledej" button, means that "Hledej", never OK.
+    for (QWidget *w : {static_cast<QWidget *>(m_edCislo), static_cast<QWidget *>(m_edFind),
+                       static_cast<QWidget *>(m_btHledej), static_cast<QWidget *>(m_btFind)})
+        w->installEventFilter(this);
 
     // Aktuální sběrna
     auto *group = new QGroupBox(QStringLiteral("Aktuální sběrna"));
@@ -315,11 +316,11 @@ bool TSbernaF::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_edCislo) {
+            if (watched == m_edCislo || watched == m_btHledej) {
                 m_btHledej->click();
                 return true;
             }
-            if (watched == m_edFind) {
+            if (watched == m_edFind || watched == m_btFind) {
                 m_btFind->click();
                 return true;
             }
