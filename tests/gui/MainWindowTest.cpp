@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -633,6 +634,23 @@ TEST_F(MainWindowWithOrders, HelpOpensTheHelpPageOfTheHome)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened.first().toLocalFile(), home.file("HELP/OfflineHelp.htm"));
+}
+
+// A desktop without a program for web pages: openUrl reports failure, and the user learns
+// where the help is instead of seeing nothing happen.
+TEST_F(MainWindowWithOrders, HelpWithoutABrowserSaysWhereTheHelpIs)
+{
+    UrlRecorder recorder;
+    // A method the recorder does not have: the call fails, as without any launcher.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "noLauncher");
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", QByteArray("yes"));
+    ::testing::internal::CaptureStderr();
+    window.findChild<QAction *>(QStringLiteral("mnNapoveda"))->trigger();
+    const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(err.contains(QStringLiteral("PIXLANE-MESSAGE error: Nápovědu nelze otevřít"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QDir::toNativeSeparators(home.file("HELP/OfflineHelp.htm")))) << err.toStdString();
 }
 
 TEST_F(MainWindowWithOrders, CalibrationPictureInThePreview)

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -750,7 +751,12 @@ void TMainF::acAboutExecute()
 
 void TMainF::mnNapovedaClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(homeFolder() + QStringLiteral("HELP/OfflineHelp.htm")));
+    const QString help = homeFolder() + QStringLiteral("HELP/OfflineHelp.htm");
+    // Without a program that opens web pages nothing would happen at all.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        throw PixlaneError(QStringLiteral("Nápovědu nelze otevřít: v systému není nastaven program pro "
+                                          "zobrazení webových stránek.\nNápověda je v souboru\n%1")
+                               .arg(QDir::toNativeSeparators(help)));
 }
 
 void TMainF::LViewDblClick()
