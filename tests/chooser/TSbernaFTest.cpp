@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -403,6 +404,32 @@ TEST_F(Chooser, EnterInNumberBoxLooksUpAndMovesTheGuideWithoutClosing)
     EXPECT_EQ(guide(d).sberna, QStringLiteral("Fotostudio Kročehlavy"));
 }
 
+// Enter while a "Hledej" button has the focus presses that button: the dialog must not
+// close with whatever row OK would take.
+TEST_F(Chooser, EnterOnAHledejButtonSearchesInsteadOfClosing)
+{
+    TSbernaF d(*demo.dm, QStringLiteral("LUM-101"));
+    d.show();
+
+    showPage(d, "Hledání");
+    edit(d, "edFind")->setText(QStringLiteral("brno"));
+    auto *btFind = child<QPushButton>(d, "btFind");
+    btFind->setFocus();
+    QTest::keyClick(btFind, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(grid(d)->model()->rowCount(), 2);
+
+    showPage(d, "Výběr");
+    edit(d, "edCislo")->setText(QStringLiteral("110"));
+    auto *btHledej = child<QPushButton>(d, "BitBtn3");
+    btHledej->setFocus();
+    QTest::keyClick(btHledej, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(edit(d, "edCislo")->text(), QStringLiteral("LUM-110"));
+    EXPECT_EQ(label(d, "lbNazev"), QStringLiteral("Fotostudio Kročehlavy"));
+}
+
 TEST_F(Chooser, SearchListsEveryEnabledPointAndTheGroupFollowsTheGrid)
 {
     TSbernaF d(*demo.dm, QString());
@@ -471,7 +498,8 @@ TEST_F(Chooser, LayoutAsTheUserKnowsIt)
     ASSERT_EQ(g->model()->columnCount(), titles.size());
     for (int c = 0; c < titles.size(); ++c) {
         EXPECT_EQ(g->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
-        EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
+        // The designed widths are minimums; the running font may need more.
+        EXPECT_GE(g->columnWidth(c), widths[c]) << c;
     }
     EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -480,6 +508,37 @@ TEST_F(Chooser, LayoutAsTheUserKnowsIt)
     EXPECT_EQ(points->model()->columnCount(), 2);
     EXPECT_EQ(points->model()->index(0, 1).data().toString(), QStringLiteral("Masarykovo náměstí 52"));
     EXPECT_EQ(points->view()->minimumWidth(), 400);
+}
+
+// Every header and every found text whole; a maximised window widens the grid's last
+// column, not the drop-down lists.
+TEST_F(Chooser, ColumnsShowHeadersAndTextsWholeAndTakeTheRoom)
+{
+    TSbernaF d(*demo.dm, QStringLiteral("LUM-101"));
+    d.show();
+    search(d, "");
+    QTableView *g = grid(d);
+    const QAbstractItemModel *rows = g->model();
+    ASSERT_EQ(rows->rowCount(), 27);
+    const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (const QSize size : {QSize(306, 346), QSize(1024, 768), QSize(1800, 900)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        d.resize(size);
+        QCoreApplication::processEvents();
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            SCOPED_TRACE(rows->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_LE(g->horizontalHeader()->sectionSizeHint(c), g->columnWidth(c));
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QString text = rows->index(r, c).data().toString();
+                EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + padding, g->columnWidth(c))
+                    << text.toStdString();
+            }
+        }
+        EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
+    }
+    EXPECT_EQ(g->horizontalHeader()->length(), g->viewport()->width());
+    for (const char *name : {"cbKraj", "cbOkres", "cbObec", "cbSberna"})
+        EXPECT_LE(combo(d, name)->width(), 400) << name;
 }
 
 } // namespace

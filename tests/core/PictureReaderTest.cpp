@@ -98,6 +98,49 @@ TEST(PictureReader, DecoderFollowsTheContentNotTheName)
     EXPECT_EQ(readPicture(png).size(), QSize(37, 23));
 }
 
+// Palette pictures keep their colours when decoded small, as for thumbnails and the
+// item preview; Qt's own scaling of a 1-bit picture turned a green field black and white.
+TEST(PictureReader, PalettePicturesScaledKeepTheirColours)
+{
+    const QColor Green(0, 128, 0);
+    const QColor Yellow(240, 220, 20);
+    auto palette = [&](QImage::Format format) {
+        QImage image(700, 300, format);
+        image.setColorTable({Green.rgb(), Yellow.rgb()});
+        image.fill(0);
+        for (int y = 150; y < 300; ++y)
+            for (int x = 0; x < 700; ++x)
+                image.setPixel(x, y, 1);
+        return image;
+    };
+    struct Case {
+        const char *name;
+        QImage::Format format;
+        const char *encoding;
+    };
+    const Case cases[] = {
+        {"1-bit PNG", QImage::Format_Mono, "png"},
+        {"8-bit palette PNG", QImage::Format_Indexed8, "png"},
+        {"1-bit BMP", QImage::Format_Mono, "bmp"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("palette.") + QLatin1String(c.encoding));
+        ASSERT_TRUE(writeFile(path, encodeQt(palette(c.format), c.encoding)));
+        for (const QSize asked : {QSize(700, 300), QSize(350, 150), QSize(140, 60), QSize(70, 30), QSize(19, 9)}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(asked.width()) + "x" +
+                         std::to_string(asked.height()));
+            QString error;
+            const QImage image = readPicture(path, asked, &error);
+            ASSERT_EQ(image.size(), asked) << qPrintable(error);
+            EXPECT_EQ(image.format(), QImage::Format_RGB32);
+            EXPECT_TRUE(near(image.pixel(asked.width() / 2, 1), Green, 8)) << "top";
+            EXPECT_TRUE(near(image.pixel(asked.width() / 2, asked.height() - 2), Yellow, 8)) << "bottom";
+        }
+    }
+}
+
 struct Failure {
     const char *name;
     const char *file;

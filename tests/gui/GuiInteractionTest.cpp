@@ -1,11 +1,19 @@
 #include "GuiInteraction.h"
 #include "DatabaseLayer.h"
 #include "EnvGuard.h"
+#include "TArchiv.h"
+#include "TProgressF.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -217,6 +225,184 @@ INSTANTIATE_TEST_SUITE_P(
                 Qt::Key_Escape,
                 "cancel"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --- which window a box belongs to ------------------------------------------------------
+
+// Shows one box through `call`, notes the window it belongs to and closes it.
+QWidget *parentOfBox(const std::function<void()> &call)
+{
+    QWidget *parent = nullptr;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    call();
+    poll.stop();
+    EXPECT_TRUE(seen);
+    return parent;
+}
+
+void activate(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.windowTitle().toStdString();
+}
+
+// The main window is the stored parent; the user works in an order editor beside it.
+TEST(MessageBoxParent, TheWindowTheUserWorksIn)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("hlavní okno"));
+    QWidget editor;
+    editor.setWindowTitle(QStringLiteral("zakázka"));
+    TProgressF progress(&mainWindow);
+    GuiInteraction ui;
+    ui.setParentWidget(&mainWindow);
+
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        QWidget *expected;
+    };
+    const Case cases[] = {
+        {"editor active", [&] { activate(mainWindow), activate(editor); }, &editor},
+        {"main window active", [&] { activate(editor), activate(mainWindow); }, &mainWindow},
+        // The progress window only reports on the work the editor started.
+        {"progress window over the editor", [&] { activate(editor), activate(progress); }, &editor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { ui.warning(QStringLiteral("Pozor")); }), c.expected);
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { ui.askYesNo(QStringLiteral("Smazat?")); }), c.expected);
+        // The standard error box, whatever window its caller names.
+        c.arrange();
+        EXPECT_EQ(parentOfBox([&] { showError(&mainWindow, PixlaneError(QStringLiteral("Chyba"))); }), c.expected);
+        progress.hide();
+    }
+}
+
+TEST(MessageBoxParent, NeverAHiddenWindow)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QWidget hidden;
+    QWidget shown;
+    activate(shown);
+    EXPECT_EQ(GuiInteraction::boxParent(&hidden), &shown);
+    // Nothing shown at all: the box stands on its own.
+    shown.hide();
+    EXPECT_EQ(GuiInteraction::boxParent(&hidden), nullptr);
+    EXPECT_EQ(GuiInteraction::boxParent(nullptr), nullptr);
+}
+
+// --- paths in a box -----------------------------------------------------------------------
+
+// Shows one box through `call` and returns whether its text lays out each path on one line.
+void expectPathsWhole(const std::function<void()> &call, const QStringList &paths)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label) {
+            ADD_FAILURE() << "no label in the box";
+        } else {
+            for (const QString &path : paths) {
+                EXPECT_TRUE(label->text().contains(path.toHtmlEscaped())) << label->text().toStdString();
+                // The path's line fits the laid-out label, so nothing wraps inside it.
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(path)) << path.toStdString();
+            }
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start();
+    call();
+    poll.stop();
+    EXPECT_TRUE(seen);
+}
+
+TEST(MessageBoxText, PathsAreNeverBroken)
+{
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", std::nullopt);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Dovolená u moře 2024/Chorvatsko a Slovinsko"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = QDir::toNativeSeparators(folder + QStringLiteral("/DSC 0001 upravená kopie.jpg"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const QString missing = QDir::toNativeSeparators(folder + QStringLiteral("/DSC 0002 ještě jedna kopie.jpg"));
+    GuiInteraction ui;
+
+    SCOPED_TRACE("invalid picture");
+    expectPathsWhole([&] { ui.error(TArchiv::invalidPictureMessage(picture)); }, {picture});
+    SCOPED_TRACE("missing picture");
+    expectPathsWhole([&] { ui.error(TArchiv::invalidPictureMessage(missing)); }, {missing});
+    SCOPED_TRACE("folder inside a sentence");
+    expectPathsWhole([&] { ui.confirmReplace(picture); }, {QDir::toNativeSeparators(folder)});
+}
+
+TEST(MessageBoxText, PathsOnTheirOwnLinesOtherTextsAsTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Moje fotky"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString text;
+        Qt::TextFormat format;
+        QString shown; // plain text as shown, for rich text without its markup
+    };
+    const Case cases[] = {
+        {QStringLiteral("Opravdu chcete smazat zakázku ?"), Qt::PlainText, QStringLiteral("Opravdu chcete smazat zakázku ?")},
+        {QStringLiteral("Strana 1 / 2 a <b>tučně</b>"), Qt::PlainText, QStringLiteral("Strana 1 / 2 a <b>tučně</b>")},
+        {QStringLiteral("Soubor je poškozen ! ") + folder + QStringLiteral("/a b.jpg"), Qt::RichText,
+         QStringLiteral("Soubor je poškozen !\n") + folder + QStringLiteral("/a b.jpg")},
+        {QStringLiteral("Složka ") + folder + QStringLiteral(" již obsahuje soubor „a & b.jpg“."), Qt::RichText,
+         QStringLiteral("Složka\n") + folder + QStringLiteral("\njiž obsahuje soubor „a & b.jpg“.")},
+        {QStringLiteral("Nelze vytvořit složku ") + folder + QStringLiteral("/nová.\n\nZkuste jinou."), Qt::RichText,
+         QStringLiteral("Nelze vytvořit složku\n") + folder + QStringLiteral("/nová.\n \nZkuste jinou.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Qt::TextFormat format = Qt::AutoText;
+        const QString shown = GuiInteraction::boxText(c.text, &format);
+        EXPECT_EQ(format, c.format);
+        if (format == Qt::PlainText) {
+            EXPECT_EQ(shown, c.shown);
+            continue;
+        }
+        QTextDocument doc;
+        doc.setHtml(shown);
+        EXPECT_EQ(doc.toPlainText(), c.shown);
+        // Every path is a block of its own that the layout may not wrap.
+        int unbroken = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().nonBreakableLines()) {
+                ++unbroken;
+                EXPECT_TRUE(b.text().startsWith(folder)) << b.text().toStdString();
+            }
+        EXPECT_EQ(unbroken, 1);
+    }
+}
 
 // --- one place for every refusal ---------------------------------------------------------
 

@@ -7,12 +7,16 @@
 #include "EnvGuard.h"
 #include "ScriptedInteraction.h"
 #include "TMainF.h"
+#include "TFZakazka.h"
 #include "TPreviewF.h"
+#include "TProgressF.h"
+#include "TSplashF.h"
 #include "TestHome.h"
 #include "UrlRecorder.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -28,7 +32,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +51,22 @@ QTreeWidget *orderList(TMainF &w)
 QAction *action(TMainF &w, const char *name)
 {
     return w.findChild<QAction *>(QLatin1String(name));
+}
+
+// The caption the window system shows. Qt appends " — " and the application display
+// name to every window's title that does not already end with it, once a display name
+// was set; one never set follows the application name.
+QString shownCaption(const QWidget &w)
+{
+    const QString title = w.windowHandle() ? w.windowHandle()->title() : QString();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + QStringLiteral(".probe"));
+    const bool displayNameSet = QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name);
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (!displayNameSet || title.endsWith(displayName))
+        return title;
+    return title + QStringLiteral(" — ") + displayName;
 }
 
 // Every window starts from "never opened before".
@@ -89,7 +112,6 @@ TEST_F(MainWindow, FrameOnFirstOpen)
     TMainF w;
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Lumora - Offline client"));
     EXPECT_EQ(w.size(), QSize(677, 507));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2);
@@ -98,6 +120,33 @@ TEST_F(MainWindow, FrameOnFirstOpen)
     for (QAction *a : w.findChild<QMenuBar *>()->actions())
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"&Aplikace", "&Zakázka", "&Nástroje", "Ná&pověda"}));
+}
+
+// Each window's caption exactly as the system has it, with nothing appended.
+TEST_F(MainWindowWithOrders, CaptionsAreShownExactly)
+{
+    TSbernaF chooser(*dm, QString());
+    TPreviewF preview;
+    TProgressF progress;
+    TSplashF about;
+    struct Case {
+        QWidget *window;
+        QString caption;
+    };
+    const Case cases[] = {
+        {&window, QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny")},
+        {&chooser, QStringLiteral("Výběr sběrny")},
+        {&preview, QStringLiteral("Náhled na obrázek")},
+        {&progress, QStringLiteral("Práce s obrázkem")},
+        {&about, QStringLiteral("O aplikaci")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        c.window->show();
+        EXPECT_EQ(c.window->windowTitle(), c.caption);
+        EXPECT_EQ(shownCaption(*c.window), c.caption);
+        c.window->hide();
+    }
 }
 
 TEST_F(MainWindow, WidthOfSixHundredOrLessIsRefused)
@@ -133,7 +182,8 @@ TEST_F(MainWindow, OrderListColumns)
     for (int c = 0; c < list->columnCount(); ++c) {
         SCOPED_TRACE(columns[c].caption.toStdString());
         EXPECT_EQ(list->headerItem()->text(c), columns[c].caption);
-        EXPECT_EQ(list->header()->sectionSize(c), columns[c].width);
+        // The designed widths are minimums; the running font may need more.
+        EXPECT_GE(list->header()->sectionSize(c), columns[c].width);
         EXPECT_EQ(bool(list->headerItem()->textAlignment(c) & Qt::AlignRight), columns[c].right);
     }
 }
@@ -363,6 +413,42 @@ TEST_F(MainWindowWithOrders, SeveralSelectedRowsGiveTheFirstInTheList)
     EXPECT_EQ(window.selectedOrder(), ids[0]);
 }
 
+// Large figures in every column at the sizes of common screens: nothing is cut to "12 601…",
+// and the note takes the room that is left.
+TEST_F(MainWindowWithOrders, FiguresAreShownWholeAndTheNoteTakesTheRest)
+{
+    insertOrder({{"Cena", "12601.5"}, {"Velikost", 987654321}, {"DatumZalozeni", "2024-12-28 23:59:00"},
+                 {"Souboru", 1234}, {"IDCentra", 1234567}, {"Kooperant", "LUM-101"}, {"Typ", 1}});
+    insertOrder({{"Cena", "1234567.89"}, {"Velikost", 1023}, {"DatumZalozeni", "2024-11-30 10:08:00"},
+                 {"IDCentra", -1}, {"Special", 1}, {"Pozn", "Fotky z dovolené"}});
+    QTreeWidget *list = orderList(window);
+    const int padding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (const QSize size : {QSize(1024, 768), QSize(1366, 900), QSize(677, 507)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window.resize(size);
+        window.show();
+        window.RefreshOrderList();
+        QCoreApplication::processEvents();
+        QHeaderView *header = list->header();
+        for (int c = 0; c < list->columnCount(); ++c) {
+            SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+            EXPECT_LE(header->sectionSizeHint(c), header->sectionSize(c)); // the caption whole
+            if (c == TMainF::ColPozn)
+                continue;
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                const QString text = list->topLevelItem(r)->text(c);
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + padding, header->sectionSize(c))
+                    << text.toStdString();
+            }
+        }
+        // Widening the window widens the note, not the figures.
+        EXPECT_GE(header->length(), list->viewport()->width());
+        if (size.width() > 1000) {
+            EXPECT_EQ(header->length(), list->viewport()->width());
+        }
+    }
+}
+
 // --- order commands ---------------------------------------------------------------------------
 
 class MainWindowCommands : public MainWindowWithOrders
@@ -464,6 +550,46 @@ TEST_F(MainWindowCommands, ConfirmReturnAndDeleteFromTheList)
     EXPECT_TRUE(listedOrders().isEmpty());
 }
 
+TEST_F(MainWindowCommands, EnterOpensTheOrderAndDeleteDeletesItAfterAsking)
+{
+    window.setArchive(archiv.get());
+    const int id = readyOrder();
+    window.RefreshOrderList();
+    QTreeWidget *list = orderList(window);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->setFocus();
+
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key);
+        // The list is read again when an editor closes: the row is chosen anew.
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, key, modifiers);
+        ASSERT_EQ(window.orderEditors().size(), 1);
+        EXPECT_EQ(window.orderEditors().first()->orderID(), id);
+        EXPECT_TRUE(window.closeOrderEditors());
+        QCoreApplication::processEvents();
+    }
+
+    ui.clear();
+    ui.queue(Interaction::Answer::No);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")), QStringList{QStringLiteral("Opravdu chcete smazat zakázku ?")});
+    EXPECT_EQ(listedOrders(), QList<int>{id});
+    ui.queue(Interaction::Answer::Yes);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(listedOrders().isEmpty());
+
+    // Without a row nothing happens.
+    ui.clear();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(ui.shown.isEmpty());
+    EXPECT_TRUE(window.orderEditors().isEmpty());
+}
+
 TEST_F(MainWindowCommands, RefusalIsShownAndTheListKept)
 {
     const int id = insertOrder({{"Kooperant", "LUM-101"}, {"Prace", 102}});
@@ -508,6 +634,23 @@ TEST_F(MainWindowWithOrders, HelpOpensTheHelpPageOfTheHome)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened.first().toLocalFile(), home.file("HELP/OfflineHelp.htm"));
+}
+
+// A desktop without a program for web pages: openUrl reports failure, and the user learns
+// where the help is instead of seeing nothing happen.
+TEST_F(MainWindowWithOrders, HelpWithoutABrowserSaysWhereTheHelpIs)
+{
+    UrlRecorder recorder;
+    // A method the recorder does not have: the call fails, as without any launcher.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "noLauncher");
+    const EnvGuard env("PIXLANE_TEST_AUTOANSWER", QByteArray("yes"));
+    ::testing::internal::CaptureStderr();
+    window.findChild<QAction *>(QStringLiteral("mnNapoveda"))->trigger();
+    const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(err.contains(QStringLiteral("PIXLANE-MESSAGE error: Nápovědu nelze otevřít"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QDir::toNativeSeparators(home.file("HELP/OfflineHelp.htm")))) << err.toStdString();
 }
 
 TEST_F(MainWindowWithOrders, CalibrationPictureInThePreview)

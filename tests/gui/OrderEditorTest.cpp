@@ -967,20 +967,10 @@ TEST_F(OrderEditor, TabsAndColumnsShowTheirWholeTextsOnSmallScreens)
     expectWholeTabs();
 }
 
-TEST_F(OrderEditor, PictureDialogStartsInPicturesThenTheLastFolderAndPreviews)
+TEST_F(OrderEditor, AddFileUsesThePictureDialogWithItsPreviewAndLastFolder)
 {
-    const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString fallback = QFileInfo(picturesFolder).isDir() ? picturesFolder : QDir::homePath();
-    const std::pair<QString, QString> starts[] = {
-        {QString(), fallback},
-        {pictures.filePath(QStringLiteral("gone")), fallback},
-        {pictures.path(), pictures.path()},
-    };
-    for (const auto &[lastUsed, start] : starts)
-        EXPECT_EQ(PictureFileDialog::startFolder(lastUsed), start) << lastUsed.toStdString();
-
-    // The editor's own dialog, driven as a user would.
     PictureFileDialog::rememberFolder(QString());
+    const QString start = PictureFileDialog::startFolder();
     const QString file = picture(300, 200);
     TFZakazka *w = open(order());
     QString openedIn;
@@ -994,23 +984,22 @@ TEST_F(OrderEditor, PictureDialogStartsInPicturesThenTheLastFolderAndPreviews)
                 dialog->reject();
                 return;
             }
+            QSignalSpy updates(dialog, &PictureFileDialog::previewUpdated);
             Q_EMIT dialog->currentChanged(file);
-            previewed = !dialog->preview()->pixmap().isNull();
-            Q_EMIT dialog->currentChanged(QString());
-            previewed = previewed && dialog->preview()->pixmap().isNull();
+            previewed = (!updates.isEmpty() || updates.wait(5000)) && dialog->previewedFile() == file;
             dialog->selectFile(file);
             static_cast<QDialog *>(dialog)->accept();
         });
     };
     answer(true);
     action(w, "acAddFile")->trigger();
-    EXPECT_EQ(openedIn, QDir(fallback).absolutePath());
+    EXPECT_EQ(openedIn, QDir(start).absolutePath());
     EXPECT_TRUE(previewed);
     EXPECT_EQ(items(w->orderID()).size(), 1);
-    EXPECT_EQ(PictureFileDialog::lastFolder(), pictures.path());
+    // The next dialog opens where the last picture came from.
     answer(false);
     action(w, "acAddFile")->trigger();
-    EXPECT_EQ(openedIn, QDir(pictures.path()).absolutePath());
+    EXPECT_EQ(openedIn, QDir(QFileInfo(file).absolutePath()).absolutePath());
     EXPECT_EQ(items(w->orderID()).size(), 1);
 }
 

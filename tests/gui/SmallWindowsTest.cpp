@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST(Splash, StaysAtLeastTwoSecondsAndPaints)
     EXPECT_GE(timer.elapsed(), 2000);
     EXPECT_TRUE(splash.isVisible());
     EXPECT_GT(paints, 0);
+}
+
+// At start the box is a splash without frame or buttons; opened from the menu it is the
+// about box with its caption.
+TEST(Splash, FramelessAtStartCaptionedAsTheAboutBox)
+{
+    TSplashF splash;
+    splash.showAsSplash(0);
+    EXPECT_EQ(splash.windowType(), Qt::SplashScreen);
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(splash.windowFlags() & (Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(splash.windowHandle()->flags() & Qt::FramelessWindowHint);
+
+    TSplashF about;
+    EXPECT_EQ(about.windowType(), Qt::Tool);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("O aplikaci"));
 }
 
 TEST(Splash, VersionLines)

@@ -91,12 +91,20 @@ QImage readWithQt(QFile &file, const QString &path, const QByteArray &format, QS
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false); // the header's width and height are what the archive records
     reader.setAllocationLimit(AllocationLimitMb);
-    if (!scaledTo.isEmpty())
+    // Only the JPEG reader decodes at a reduced scale. The others would scale the
+    // decoded picture in its own format, and Qt scales 1-bit pictures into 1-bit
+    // ones with a black-and-white palette: a green field became noise.
+    if (!scaledTo.isEmpty() && format == "jpeg")
         reader.setScaledSize(scaledTo);
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         fail(error,
              QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(path, reader.errorString()));
+        return image;
+    }
+    if (!scaledTo.isEmpty() && image.size() != scaledTo)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+                    .scaled(scaledTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -39,15 +41,152 @@ void reportToStderr(GuiInteraction::Kind kind, const QString &text)
     std::fflush(stderr);
 }
 
-QString boxTitle()
+// Windows that only report or decorate never own a box: the progress window comes and
+// goes during the work, the splash and pop-ups are gone a moment later.
+bool canOwnBoxes(const QWidget *window)
 {
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? QStringLiteral("Lumora - Offline client") : title;
+    if (!window || !window->isVisible() || qobject_cast<const TProgressF *>(window))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Remembers the last window the user worked in, for the moments when the progress
+// window holds the focus.
+class LastActiveWindow : public QObject
+{
+public:
+    static QWidget *get()
+    {
+        static LastActiveWindow *tracker = new LastActiveWindow(qApp);
+        return tracker->m_window;
+    }
+
+private:
+    explicit LastActiveWindow(QObject *parent) : QObject(parent)
+    {
+        remember(QApplication::activeWindow());
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (!focus)
+                return;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->windowHandle() == focus)
+                    remember(window);
+        });
+    }
+    void remember(QWidget *window)
+    {
+        if (canOwnBoxes(window))
+            m_window = window;
+    }
+    QPointer<QWidget> m_window;
+};
+
+// An absolute path (Unix, drive letter or network share) starting at `from` and running
+// no further than `end`: the longest stretch that names an existing file or folder, else
+// the longest whose folder exists, else up to the first blank.
+qsizetype pathLength(const QString &line, qsizetype from, qsizetype end)
+{
+    QList<qsizetype> ends;
+    for (qsizetype i = from + 1; i < end; ++i)
+        if (line.at(i).isSpace())
+            ends.prepend(i);
+    ends.prepend(end);
+    auto trimmed = [&](qsizetype to) {
+        while (to > from + 1 && QStringLiteral(".,;:!?)").contains(line.at(to - 1)))
+            --to;
+        return to;
+    };
+    for (const qsizetype to : ends)
+        if (QFileInfo::exists(line.mid(from, trimmed(to) - from)))
+            return trimmed(to) - from;
+    for (const qsizetype to : ends) {
+        const QFileInfo candidate(line.mid(from, trimmed(to) - from));
+        if (candidate.dir().exists() && candidate.dir() != QDir(QDir::rootPath()))
+            return trimmed(to) - from;
+    }
+    return trimmed(ends.last()) - from;
 }
 
 } // namespace
 
-GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent) {}
+QString GuiInteraction::applicationTitle()
+{
+    return QStringLiteral("Lumora - Offline client");
+}
+
+QWidget *GuiInteraction::boxParent(QWidget *fallback)
+{
+    if (QWidget *active = QApplication::activeWindow(); canOwnBoxes(active))
+        return active;
+    if (QWidget *last = LastActiveWindow::get(); canOwnBoxes(last) && QApplication::activeWindow())
+        return last;
+    QWidget *window = fallback ? fallback->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+QString GuiInteraction::boxText(const QString &text, Qt::TextFormat *format)
+{
+    // A path starts a line or follows a blank or an opening quote.
+    static const QRegularExpression start(QStringLiteral(R"((?:^|(?<=[\s„"'(]))(?:/|[A-Za-z]:[\\/]|\\\\)\S)"));
+    QStringList lines;
+    bool anyPath = false;
+    const QStringList source = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString &line : source) {
+        QString html;
+        qsizetype done = 0;
+        QRegularExpressionMatchIterator it = start.globalMatch(line);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype from = m.capturedStart();
+            if (from < done)
+                continue;
+            // Up to a closing quote, else to the end of the line.
+            qsizetype end = line.size();
+            for (const QChar quote : {QChar(u'“'), QChar(u'"'), QChar(u'\'')}) {
+                const qsizetype q = line.indexOf(quote, from + 1);
+                if (q > 0 && q < end)
+                    end = q;
+            }
+            qsizetype length = pathLength(line, from, end);
+            // A full stop or comma right after the path stays with it rather than on a line of its own.
+            qsizetype after = from + length;
+            while (after < line.size() && QStringLiteral(".,;:!?").contains(line.at(after)))
+                ++after;
+            if (after > from + length && (after == line.size() || line.at(after).isSpace()))
+                length = after - from;
+            const QString before = line.mid(done, from - done).trimmed();
+            if (!before.isEmpty())
+                html += QStringLiteral("<div>%1</div>").arg(before.toHtmlEscaped());
+            html += QStringLiteral("<div style=\"white-space:pre\">%1</div>")
+                        .arg(line.mid(from, length).toHtmlEscaped());
+            done = from + length;
+            anyPath = true;
+        }
+        const QString rest = line.mid(done).trimmed();
+        if (!rest.isEmpty() || html.isEmpty())
+            html += QStringLiteral("<div>%1</div>").arg(rest.isEmpty() ? QStringLiteral("&nbsp;") : rest.toHtmlEscaped());
+        lines << html;
+    }
+    if (!anyPath) {
+        *format = Qt::PlainText;
+        return text;
+    }
+    *format = Qt::RichText;
+    return lines.join(QString());
+}
+
+GuiInteraction::GuiInteraction(QWidget *parent) : m_parent(parent)
+{
+    // From now on the window the user last worked in is known.
+    LastActiveWindow::get();
+}
 
 GuiInteraction::~GuiInteraction()
 {
@@ -82,9 +221,12 @@ Interaction::Answer GuiInteraction::showMessage(QWidget *parent, Kind kind, cons
         return *answer == Answer::Yes ? Answer::Yes : Answer::No;
     }
 
-    QMessageBox box(parent);
-    box.setWindowTitle(boxTitle());
-    box.setText(text);
+    QMessageBox box(boxParent(parent));
+    box.setWindowTitle(applicationTitle());
+    Qt::TextFormat format = Qt::PlainText;
+    const QString shown = boxText(text, &format);
+    box.setTextFormat(format);
+    box.setText(shown);
     switch (kind) {
     case Kind::Information:
         box.setIcon(QMessageBox::Information);

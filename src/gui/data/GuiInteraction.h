@@ -25,7 +25,8 @@ public:
     explicit GuiInteraction(QWidget *parent = nullptr);
     ~GuiInteraction() override;
 
-    // Boxes are centred over this window; null while no window is shown yet.
+    // The window a box belongs to when no window of the client is active (see boxParent);
+    // null while no window is shown yet.
     void setParentWidget(QWidget *parent) { m_parent = parent; }
     QWidget *parentWidget() const { return m_parent; }
     // The long-lived progress window; without one a private window is made on first use.
@@ -48,6 +49,15 @@ public:
     static Answer showMessage(QWidget *parent, Kind kind, const QString &text);
     // "information", "warning", "error", "yesno", "yesnocancel", "replace": the words of the stderr line.
     static QString kindName(Kind kind);
+    // The caption of every box: the application's title.
+    static QString applicationTitle();
+    // The window a box opens over: the one the user works in (the active window, or the
+    // last one active while the progress window has the focus), else `fallback`'s window;
+    // never a hidden window, so null when neither is shown.
+    static QWidget *boxParent(QWidget *fallback);
+    // The box's text: plain, or, when it names files or folders, rich text that puts each
+    // path on a line of its own that is never wrapped.
+    static QString boxText(const QString &text, Qt::TextFormat *format);
 
 private:
     QPointer<QWidget> m_parent;

@@ -84,6 +84,8 @@ TSplashF::TSplashF(QWidget *parent) : QDialog(parent)
 
 void TSplashF::showAsSplash(int minimumMs)
 {
+    // At start the box is a splash screen: no frame, no title bar, no buttons.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     QElapsedTimer shown;
     shown.start();
     show();

@@ -9,8 +9,8 @@ class TSplashF : public QDialog
 public:
     explicit TSplashF(QWidget *parent = nullptr);
 
-    // Shows the box without taking input and returns after at least minimumMs,
-    // painting all the while; it stays on screen until hidden.
+    // Shows the box as a frameless splash screen without taking input and returns after
+    // at least minimumMs, painting all the while; it stays on screen until hidden.
     void showAsSplash(int minimumMs = 2000);
 
     // "Verze 2.0" and "Build 2.13" for the version 2.0.2.13.

@@ -1,5 +1,6 @@
 #include "TMainF.h"
 
+#include "ColumnFit.h"
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Home.h"
@@ -20,9 +21,11 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,7 +46,6 @@ namespace
 {
 
 const QString kCaption = QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny");
-const QString kApplicationTitle = QStringLiteral("Lumora - Offline client");
 
 // No explicit order: the list shows the orders as the database returns them.
 
@@ -210,8 +212,9 @@ QString TMainF::folderName(int index)
 TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainF"));
+    // The caption is shown as it is: no application display name is set, which Qt would
+    // append to every window's caption.
     setWindowTitle(kCaption);
-    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
 
     buildActions();
     buildMenus();
@@ -219,6 +222,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
     buildOrderList();
     setCentralWidget(m_list);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    fitColumns(ColumnFit(m_list, m_list->header()));
 
     // A window 600 pixels wide or less is refused.
     setMinimumWidth(601);
@@ -428,8 +432,15 @@ void TMainF::buildOrderList()
     header->setText(ColDate, folderRule(0).dateCaption);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsMovable(false);
-    for (int c = 0; c < int(std::size(kColumns)); ++c)
-        m_list->header()->resizeSection(c, kColumns[c].width);
+    // A column the user sized keeps its width; the note takes whatever room is left.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_fittingColumns)
+            return;
+        m_userWidths.insert(column, width);
+        fitNoteColumn();
+    });
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
@@ -613,6 +624,7 @@ void TMainF::RefreshOrderList()
     rows.reserve(orders.size());
     const QLocale locale;
     MomentTexts moments(locale);
+    ColumnFit fit(m_list, m_list->header());
     // Alignment is the same in every row: set once on a prototype and cloned.
     QTreeWidgetItem prototype;
     for (int c = 0; c < int(std::size(kColumns)); ++c)
@@ -630,9 +642,34 @@ void TMainF::RefreshOrderList()
         item->setText(ColTyp, Orders::typeText(o.type));
         item->setText(ColPozn, o.note);
         rows.append(item);
+        for (int c = 0; c < ColPozn; ++c)
+            fit.add(c, item->text(c));
     }
     m_list->clear();
     m_list->addTopLevelItems(rows);
+    fitColumns(fit);
+}
+
+void TMainF::fitColumns(const ColumnFit &fit)
+{
+    QHeaderView *header = m_list->header();
+    m_fittingColumns = true;
+    for (int c = 0; c < ColPozn; ++c)
+        if (!m_userWidths.contains(c))
+            header->resizeSection(c, fit.width(c, kColumns[c].width));
+    m_noteMinimum = fit.width(ColPozn, kColumns[ColPozn].width);
+    m_fittingColumns = false;
+    fitNoteColumn();
+}
+
+void TMainF::fitNoteColumn()
+{
+    if (m_userWidths.contains(ColPozn))
+        return;
+    QHeaderView *header = m_list->header();
+    m_fittingColumns = true;
+    header->resizeSection(ColPozn, ColumnFit::lastColumnWidth(header, m_list->viewport()->width(), m_noteMinimum));
+    m_fittingColumns = false;
 }
 
 std::optional<int> TMainF::selectedOrder() const
@@ -668,6 +705,24 @@ void TMainF::closeEvent(QCloseEvent *event)
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitNoteColumn();
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() | Qt::KeypadModifier) != Qt::KeypadModifier)
+            return QMainWindow::eventFilter(watched, event);
+        // Enter opens the order in the row, Delete deletes it (asking first), as their commands do.
+        QAction *command = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            command = acOpen;
+        else if (key->key() == Qt::Key_Delete)
+            command = acZrusZak;
+        if (command) {
+            if (command->isEnabled() && selectedOrder())
+                command->trigger();
+            return true;
+        }
+    }
     if (watched == m_logo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (acAbout->isEnabled())
@@ -696,7 +751,12 @@ void TMainF::acAboutExecute()
 
 void TMainF::mnNapovedaClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(homeFolder() + QStringLiteral("HELP/OfflineHelp.htm")));
+    const QString help = homeFolder() + QStringLiteral("HELP/OfflineHelp.htm");
+    // Without a program that opens web pages nothing would happen at all.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        throw PixlaneError(QStringLiteral("Nápovědu nelze otevřít: v systému není nastaven program pro "
+                                          "zobrazení webových stránek.\nNápověda je v souboru\n%1")
+                               .arg(QDir::toNativeSeparators(help)));
 }
 
 void TMainF::LViewDblClick()

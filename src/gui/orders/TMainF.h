@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class ColumnFit;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -85,6 +86,10 @@ private:
     void buildOrderList();
     void connectCommand(QAction *action, std::function<void(TMainF *)> handler);
     void enableForFolder(QAction *action, bool appliesHere);
+    // Columns as wide as their header and texts (the designed widths are minimums); the
+    // note takes the room that is left.
+    void fitColumns(const ColumnFit &fit);
+    void fitNoteColumn();
     QString homeFolder() const;
 
     void acNovaExecute();
@@ -108,6 +113,9 @@ private:
     bool m_startedWithTest = false;
     bool m_shownOnce = false;
     QSet<QAction *> m_handled;
+    QHash<int, int> m_userWidths;
+    int m_noteMinimum = 0;
+    bool m_fittingColumns = false;
 
     QAction *acNova = nullptr;
     QAction *acNovaNormal = nullptr;

@@ -1,5 +1,6 @@
 #include "TSbernaF.h"
 
+#include "ColumnFit.h"
 #include "DM.h"
 
 #include <QAbstractTableModel>
@@ -171,6 +172,8 @@ void TSbernaF::buildPages()
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(8);
         box->setMaxVisibleItems(16);
+        // A maximised window has no use for lists 900 pixels wide.
+        box->setMaximumWidth(kSbernaPopupWidth);
         guide->addWidget(new QLabel(QString::fromUtf8(label)), r, 0);
         guide->addWidget(box, r, 1);
         ++r;
@@ -238,8 +241,8 @@ void TSbernaF::buildPages()
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
-    for (int c = 0; c < kFindColumnCount; ++c)
-        m_grid->setColumnWidth(c, kFindColumns[c].width);
+    m_grid->viewport()->installEventFilter(this);
+    fitGridColumns();
     // The previous search comes back with its cursor, without counting as a move.
     if (m_search.current >= 0 && m_search.current < m_search.rows.size())
         m_grid->selectRow(m_search.current);
@@ -258,9 +261,10 @@ void TSbernaF::buildPages()
     m_pages->addTab(m_tsHledani, QStringLiteral("Hledání"));
     m_pages->setCurrentWidget(m_tsPruvodce);
 
-    // Enter in either box means its "Hledej", never OK.
-    m_edCislo->installEventFilter(this);
-    m_edFind->installEventFilter(this);
+    // Enter in either box, or on either "Hledej" button, means that "Hledej", never OK.
+    for (QWidget *w : {static_cast<QWidget *>(m_edCislo), static_cast<QWidget *>(m_edFind),
+                       static_cast<QWidget *>(m_btHledej), static_cast<QWidget *>(m_btFind)})
+        w->installEventFilter(this);
 
     // Aktuální sběrna
     auto *group = new QGroupBox(QStringLiteral("Aktuální sběrna"));
@@ -312,17 +316,39 @@ bool TSbernaF::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_edCislo) {
+            if (watched == m_edCislo || watched == m_btHledej) {
                 m_btHledej->click();
                 return true;
             }
-            if (watched == m_edFind) {
+            if (watched == m_edFind || watched == m_btFind) {
                 m_btFind->click();
                 return true;
             }
         }
     }
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fillGridWidth();
     return QDialog::eventFilter(watched, event);
+}
+
+void TSbernaF::fitGridColumns()
+{
+    ColumnFit fit(m_grid, m_grid->horizontalHeader());
+    for (const CollectionPoint &row : m_search.rows)
+        for (int c = 0; c < kFindColumnCount; ++c)
+            fit.add(c, row.*kFindColumns[c].field);
+    for (int c = 0; c < kFindColumnCount; ++c)
+        m_grid->setColumnWidth(c, fit.width(c, kFindColumns[c].width));
+    m_lastColumnMinimum = m_grid->columnWidth(kFindColumnCount - 1);
+    fillGridWidth();
+}
+
+void TSbernaF::fillGridWidth()
+{
+    // The last column takes the room a wider window gives.
+    m_grid->setColumnWidth(kFindColumnCount - 1,
+                           ColumnFit::lastColumnWidth(m_grid->horizontalHeader(), m_grid->viewport()->width(),
+                                                      m_lastColumnMinimum));
 }
 
 void TSbernaF::showCurrent()
@@ -452,6 +478,7 @@ void TSbernaF::btFindClick()
     m_search.done = true;
     m_search.current = -1;
     m_findModel->reload();
+    fitGridColumns();
     // Opening a non-empty result moves onto its first row.
     if (!m_search.rows.isEmpty())
         m_grid->selectRow(0);

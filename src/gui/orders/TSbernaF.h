@@ -38,6 +38,10 @@ protected:
 
 private:
     void buildPages();
+    // The search grid's columns as wide as their header and texts, the designed widths
+    // being minimums; the last one fills the rest.
+    void fitGridColumns();
+    void fillGridWidth();
     void showCurrent();
     void openSberna(const QString &code);
 
@@ -64,6 +68,7 @@ private:
     int m_sbernyRow = -1;
     bool m_sbernyAfterScrollAttached = true;
     bool m_created = false;
+    int m_lastColumnMinimum = 0;
     std::optional<CollectionPoint> m_sberna;
 
     QTabWidget *m_pages = nullptr;
