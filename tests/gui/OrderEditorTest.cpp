@@ -987,6 +987,9 @@ TEST_F(OrderEditor, AddFileUsesThePictureDialogWithItsPreviewAndLastFolder)
             QSignalSpy updates(dialog, &PictureFileDialog::previewUpdated);
             Q_EMIT dialog->currentChanged(file);
             previewed = (!updates.isEmpty() || updates.wait(5000)) && dialog->previewedFile() == file;
+            // The file name box takes a chosen file only while the user is not typing in it.
+            if (QWidget *typing = QApplication::focusWidget())
+                typing->clearFocus();
             dialog->selectFile(file);
             static_cast<QDialog *>(dialog)->accept();
         });

@@ -19,6 +19,9 @@ public:
                                const QString &filter = {});
     ~PictureFileDialog() override;
 
+    // The client's list of picture types for opening: all graphics first, then each type.
+    static QString openFilter();
+
     // Where the dialog opens: the folder last chosen from while it exists, else the
     // user's Pictures folder, else the home folder.
     static QString startFolder();
