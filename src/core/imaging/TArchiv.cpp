@@ -65,16 +65,6 @@ bool placeFile(const QByteArray &from, const QByteArray &to, const struct stat &
     return false;
 }
 
-// Makes the folder's entries durable, so a power cut after the commit cannot lose the name.
-void syncFolder(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The extension with its dot, as the name has it; empty without one.
 QString extensionOf(const QString &name)
 {
@@ -198,12 +188,12 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
         return {};
     }
 
-    // The kernel copies; the first chunk is small so that a test can stop the
-    // process in the middle of the copy.
+    // The kernel copies, in one call where it can; under the kill tests the first
+    // chunk is small so that a test can stop the process in the middle of the copy.
     // Explicit offsets: the header check moved the descriptor's own position.
     off_t offset = 0;
     off_t remaining = st.st_size;
-    size_t chunk = 64 * 1024;
+    size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : size_t(1) << 30;
     bool readFailed = false;
     int error = 0;
     while (remaining > 0 && error == 0) {
@@ -226,11 +216,12 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
             offset += n;
             remaining -= n;
             testPausePoint("import-copying");
-            chunk = 8 * 1024 * 1024;
+            chunk = size_t(1) << 30;
         }
     }
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
+    // No flush per picture: like the database's commits (WAL, synchronous NORMAL)
+    // the archive is safe against a killed program and a full disk, and a flush
+    // of every picture would make an import several times slower than a copy.
     ::close(in);
     if (error != 0) {
         picture.drop();
@@ -393,7 +384,6 @@ int ArchiveImport::insertRow()
     if (::rename(m_path.constData(), hidden.constData()) != 0)
         throw PixlaneError(m_archiv->archiveError(errno, m_source));
     m_path = hidden;
-    syncFolder(folder);
     testPausePoint("import-row");
     return m_id;
 }
@@ -408,7 +398,6 @@ bool ArchiveImport::place()
     const bool placed = placeFile(m_path, target, mine);
     if (placed) {
         ::unlink(m_path.constData());
-        syncFolder(folder);
     } else {
         m_archiv->m_dm.ui().error(m_archiv->archiveError(errno, m_source));
     }
