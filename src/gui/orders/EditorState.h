@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "OrderEditorData.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 
@@ -31,15 +32,6 @@ struct EditorState {
     bool readOnly = false;
     // Pictures being added; the window may not close meanwhile.
     int busy = 0;
-};
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 // Sets a flag for a scope and puts the old value back on every way out.

@@ -13,6 +13,7 @@
 #include "TSbernaF.h"
 #include "TSplashF.h"
 #include "Utils.h"
+#include "WaitCursor.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -186,15 +187,6 @@ QPixmap logoPixmap()
     p.drawText(QRectF(40, 0, textWidth + 4, height), Qt::AlignVCenter | Qt::AlignLeft, name);
     return pixmap;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
