@@ -155,21 +155,18 @@ void LabFtp::disconnect()
 
 void LabFtp::connect(bool passive)
 {
-    disconnect();
-    m_user = m_settings.ftpUser;
-    m_password = m_settings.ftpPassword;
-    m_passive = passive;
-    m_abort = false;
-    m_curl = newHandle();
-    prepare();
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    perform(QStringLiteral("Přihlášení k FTP serveru"));
+    login(m_settings.ftpUser, m_settings.ftpPassword, passive);
 }
 
 void LabFtp::connectAnonymous(const QString &password, bool passive)
 {
+    login(QStringLiteral("Anonymous"), password, passive);
+}
+
+void LabFtp::login(const QString &user, const QString &password, bool passive)
+{
     disconnect();
-    m_user = QStringLiteral("Anonymous");
+    m_user = user;
     m_password = password;
     m_passive = passive;
     m_abort = false;

@@ -111,6 +111,7 @@ public:
     void abort() { m_abort = true; }
 
 private:
+    void login(const QString &user, const QString &password, bool passive);
     QString url(const QString &name) const;
     void prepare();
     void perform(const QString &what);
