@@ -978,7 +978,13 @@ TEST_F(OrderEditor, AddFileUsesThePictureDialogWithItsPreviewAndLastFolder)
     auto answer = [&](bool take) {
         QTimer::singleShot(0, [&, take] {
             auto *dialog = qobject_cast<PictureFileDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog) {
+                // Another dialog: close it so the test fails instead of waiting for ever.
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                ADD_FAILURE() << "\"Vlož soubor\" did not open the picture dialog";
+                return;
+            }
             openedIn = dialog->directory().absolutePath();
             if (!take) {
                 dialog->reject();
