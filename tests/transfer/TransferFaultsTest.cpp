@@ -3,6 +3,7 @@
 // confirmed, and what the next run sends.
 #include "TransferFixture.h"
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -156,6 +157,51 @@ TEST_F(TransferFaults, PortThatIsNotANumberIsReportedAndNothingIsContacted)
     }
     EXPECT_TRUE(ftp.log().isEmpty());
     EXPECT_TRUE(lab.requests().isEmpty());
+}
+
+// Each file of an order follows the one before at once: the libcurl of Debian 12
+// can sit a whole second between the reply to EPSV and the connect of the data
+// connection when it is left to wait on its own.
+TEST_F(TransferFaults, FilesFollowEachOtherWithoutPauses)
+{
+    const int id = confirmedOrder(12);
+    for (const QString &name : itemFiles(id))
+        growItem(package(id), name, 3 * 1024 * 1024);
+
+    struct Timing : TransferObserver {
+        QElapsedTimer clock;
+        qint64 start = -1;
+        QList<qint64> milliseconds; // of each file, from its check to its last byte
+        void operation(const QString &text) override
+        {
+            if (text == QStringLiteral("Odesílám soubor"))
+                start = clock.elapsed();
+        }
+        void transferEnded() override
+        {
+            if (start >= 0)
+                milliseconds << clock.elapsed() - start;
+            start = -1;
+        }
+    } timing;
+    timing.clock.start();
+    TransferEngine e(*dm, archiv, &timing);
+    e.loadSettings();
+    EXPECT_EQ(e.run(), TransferEngine::RunResult::Succeeded);
+    EXPECT_EQ(ui.texts(), QStringList{TransferEngine::runSucceededText()});
+    // One login for the whole run: every file rides on the same control connection.
+    EXPECT_EQ(ftp.log().filter(QRegularExpression(QStringLiteral("^USER "))).size(), 1);
+    ASSERT_EQ(timing.milliseconds.size(), 13);
+    // One slow file may be the machine's doing; a pause of a second in several is not.
+    const auto slow = std::count_if(timing.milliseconds.cbegin(), timing.milliseconds.cend(), [](qint64 ms) { return ms >= 900; });
+    EXPECT_LE(slow, 1) << QStringList([&] {
+                              QStringList out;
+                              for (qint64 ms : timing.milliseconds)
+                                  out << QString::number(ms);
+                              return out;
+                          }())
+                              .join(QLatin1Char(' '))
+                              .toStdString();
 }
 
 } // namespace

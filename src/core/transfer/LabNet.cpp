@@ -11,6 +11,9 @@
 
 namespace {
 
+// The longest an FTP operation waits for libcurl without asking it again.
+constexpr int kMaxPollMs = 10;
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -145,7 +148,10 @@ LabFtp::~LabFtp() { disconnect(); }
 
 void LabFtp::disconnect()
 {
-    // Cleaning up the handle sends QUIT on the cached connection.
+    // The connection lives in the multi handle's cache: cleaning it up sends QUIT.
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    m_multi = nullptr;
     if (m_curl)
         curl_easy_cleanup(m_curl);
     m_curl = nullptr;
@@ -252,9 +258,44 @@ void LabFtp::prepare()
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
 }
 
+int LabFtp::run()
+{
+    // Not curl_easy_perform: the libcurl of Debian 12 at times finds nothing to
+    // wait for between the reply to EPSV and the connect of the data connection,
+    // and curl_easy_perform then sleeps its full second before going on, which
+    // happened to about every third file of an order. A short poll here bounds
+    // such a pause; while bytes move, the poll returns as soon as a socket is ready.
+    if (!m_multi) {
+        m_multi = curl_multi_init();
+        if (!m_multi)
+            throw LabNetError(QStringLiteral("Nelze připravit síťové spojení."));
+    }
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (int running = 1;;) {
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        long wanted = -1;
+        curl_multi_timeout(m_multi, &wanted);
+        curl_multi_poll(m_multi, nullptr, 0, int(wanted < 0 || wanted > kMaxPollMs ? kMaxPollMs : wanted), nullptr);
+    }
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+            result = message->data.result;
+    // Removing the handle leaves its connection in the multi handle's cache for the next operation.
+    curl_multi_remove_handle(m_multi, m_curl);
+    return result;
+}
+
 void LabFtp::perform(const QString &what)
 {
-    check(curl_easy_perform(m_curl), what);
+    check(run(), what);
 }
 
 void LabFtp::check(int code, const QString &what)
@@ -348,7 +389,7 @@ qint64 LabFtp::size(const QString &name)
     const QByteArray address = utf8(url(name));
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    const CURLcode rc = curl_easy_perform(c);
+    const auto rc = CURLcode(run());
     if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE)
         return -1; // not 213: the size is unknown
     check(rc, QStringLiteral("Zjištění velikosti souboru %1").arg(name));

@@ -12,6 +12,7 @@
 #include <functional>
 
 typedef void CURL;
+typedef void CURLM;
 
 // Limits of every connection to the laboratory: a server that cannot be reached
 // or a transfer that stalls ends as an error like any other.
@@ -115,10 +116,13 @@ private:
     QString url(const QString &name) const;
     void prepare();
     void perform(const QString &what);
+    int run(); // one operation of m_curl to its end; the CURLcode
     void check(int curlCode, const QString &what);
 
     ConnectionSettings m_settings;
     CURL *m_curl = nullptr;
+    // Drives m_curl and keeps its connection between operations (see perform()).
+    CURLM *m_multi = nullptr;
     QString m_user, m_password;
     bool m_passive = true;
     bool m_absolute = false;
