@@ -193,15 +193,11 @@ TEST_F(TransferFaults, FilesFollowEachOtherWithoutPauses)
     EXPECT_EQ(ftp.log().filter(QRegularExpression(QStringLiteral("^USER "))).size(), 1);
     ASSERT_EQ(timing.milliseconds.size(), 13);
     // One slow file may be the machine's doing; a pause of a second in several is not.
+    QStringList times;
+    for (qint64 ms : timing.milliseconds)
+        times << QString::number(ms);
     const auto slow = std::count_if(timing.milliseconds.cbegin(), timing.milliseconds.cend(), [](qint64 ms) { return ms >= 900; });
-    EXPECT_LE(slow, 1) << QStringList([&] {
-                              QStringList out;
-                              for (qint64 ms : timing.milliseconds)
-                                  out << QString::number(ms);
-                              return out;
-                          }())
-                              .join(QLatin1Char(' '))
-                              .toStdString();
+    EXPECT_LE(slow, 1) << times.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
