@@ -1,9 +1,9 @@
+#include "SetupSettings.h"
 #include "ConnectionSettings.h"
 #include "Crypt32.h"
 #include "DM.h"
 #include "PixlaneError.h"
 #include "ScriptedInteraction.h"
-#include "SetupSettings.h"
 #include "Sql.h"
 #include "TestHome.h"
 #include "Utils.h"
@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-std::string u8(const QString &s) { return s.toStdString(); }
+std::string u8(const QString &s)
+{
+    return s.toStdString();
+}
 
 class SetupSettingsTest : public ::testing::Test
 {
@@ -65,7 +69,9 @@ TEST_F(SetupSettingsTest, LoadShowsTheStoredValuesAndSavingThemUnchangedChangesN
         {"FTPSOCKSPORT", QString()},
         {"FTPSOCKSUSER", QStringLiteral("petr")},
         // Written by hand with blanks: still the stored form, and kept byte for byte.
-        {"FTPSOCKSPASSWORD", QStringLiteral(" ") + QString(socksStored).replace(QLatin1Char(';'), QStringLiteral(" ; ")).trimmed()},
+        {"FTPSOCKSPASSWORD",
+         QStringLiteral(" ") +
+             QString(socksStored).replace(QLatin1Char(';'), QStringLiteral(" ; ")).trimmed()},
     };
     for (const auto &[key, value] : stored)
         dm->SetConfig(QLatin1String(key), value);
@@ -115,8 +121,9 @@ TEST_F(SetupSettingsTest, EveryKeyIsWrittenInItsOrderInOneTransaction)
     EXPECT_EQ(SetupSettings::keys().size(), 14);
 
     // A failure at the tenth key leaves the nine before it unwritten as well.
-    Sql::run(dm->userDb(), QStringLiteral("create temp trigger refuse before update on main.konfigurace "
-                                          "when new.KOD='FTPCONNECTION' begin select raise(abort, 'odmítnuto'); end"));
+    Sql::run(dm->userDb(),
+             QStringLiteral("create temp trigger refuse before update on main.konfigurace "
+                            "when new.KOD='FTPCONNECTION' begin select raise(abort, 'odmítnuto'); end"));
     const QMap<QString, QString> before = allRows();
     s.mediaPath = home.file(QStringLiteral("medium"));
     s.httpProxyServer = QStringLiteral("jiny.example.cz");
@@ -206,7 +213,8 @@ TEST_F(SetupSettingsTest, PasswordsThatCannotBeShownAreKeptUntilEdited)
         const QString key = QLatin1String(c.key);
         dm->SetConfig(key, c.stored);
         SetupSettings s = SetupSettings::load(*dm);
-        SetupPassword &p = key == QLatin1String("HTTPPROXYPASSWORD") ? s.httpProxyPassword : s.ftpSocksPassword;
+        SetupPassword &p =
+            key == QLatin1String("HTTPPROXYPASSWORD") ? s.httpProxyPassword : s.ftpSocksPassword;
         EXPECT_EQ(u8(p.text), c.shown);
 
         SetupSettings::save(*dm, s);
@@ -224,8 +232,8 @@ TEST_F(SetupSettingsTest, PasswordsThatCannotBeShownAreKeptUntilEdited)
 
 TEST_F(SetupSettingsTest, ConnectionTypeOutsideTheListCountsAsDirect)
 {
-    const std::pair<const char *, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {" 3", 3}, {"4", 0},
-                                                  {"-1", 0}, {"x", 0}, {"", 0}};
+    const std::pair<const char *, int> cases[] = {{"0", 0}, {"1", 1},  {"2", 2}, {" 3", 3},
+                                                  {"4", 0}, {"-1", 0}, {"x", 0}, {"", 0}};
     for (const auto &[stored, shown] : cases) {
         SCOPED_TRACE(stored);
         dm->SetConfig(QStringLiteral("FTPCONNECTION"), QString::fromUtf8(stored));
@@ -243,7 +251,8 @@ TEST_F(SetupSettingsTest, TransferFolderStaysWhileConfirmedPackagesWaitInIt)
 {
     const int waiting = confirmedOrderWithPackage();
     // An order in progress has no package to lose.
-    const int inProgress = insertRow(dm->userDb(), QStringLiteral("zakazka"), {{QStringLiteral("Status"), 0}});
+    const int inProgress =
+        insertRow(dm->userDb(), QStringLiteral("zakazka"), {{QStringLiteral("Status"), 0}});
     ASSERT_TRUE(QDir().mkpath(dm->TransferPath + QString::number(inProgress)));
 
     const QMap<QString, QString> before = allRows();
@@ -254,7 +263,8 @@ TEST_F(SetupSettingsTest, TransferFolderStaysWhileConfirmedPackagesWaitInIt)
         SetupSettings::save(*dm, s);
         ADD_FAILURE() << "changed";
     } catch (const PixlaneError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Složku pro přenos nelze změnit"))) << u8(e.message());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Složku pro přenos nelze změnit")))
+            << u8(e.message());
         EXPECT_TRUE(e.message().contains(QStringLiteral("(%1)").arg(waiting))) << u8(e.message());
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(dm->TransferPath))) << u8(e.message());
     }
@@ -262,7 +272,8 @@ TEST_F(SetupSettingsTest, TransferFolderStaysWhileConfirmedPackagesWaitInIt)
     EXPECT_TRUE(QDir(dm->TransferPath + QString::number(waiting)).exists());
 
     // The same folder written another way is no change.
-    for (const QString &same : {home.file(QStringLiteral("TRANSFER")), home.file(QStringLiteral("./TRANSFER/"))}) {
+    for (const QString &same :
+         {home.file(QStringLiteral("TRANSFER")), home.file(QStringLiteral("./TRANSFER/"))}) {
         s.transferPath = same;
         EXPECT_NO_THROW(SetupSettings::save(*dm, s)) << u8(same);
     }

@@ -1,9 +1,9 @@
+#include "TSetupF.h"
 #include "Crypt32.h"
 #include "DM.h"
 #include "ScriptedInteraction.h"
 #include "SetupSettings.h"
 #include "Sql.h"
-#include "TSetupF.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -24,9 +24,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-std::string u8(const QString &s) { return s.toStdString(); }
+std::string u8(const QString &s)
+{
+    return s.toStdString();
+}
 
 class SetupWindow : public ::testing::Test
 {
@@ -67,7 +71,8 @@ TEST_F(SetupWindow, PagesAndFieldsAsTheUserSeesThem)
     EXPECT_EQ(u8(dlg.windowTitle()), "Nastavení");
     auto *pc = child<QTabWidget>(dlg, "PC");
     ASSERT_EQ(pc->count(), 3);
-    const std::pair<const char *, const char *> pages[] = {{"tsCustom", "Obecné"}, {"tsHttp", "Http"}, {"tsFtp", "FTP"}};
+    const std::pair<const char *, const char *> pages[] = {
+        {"tsCustom", "Obecné"}, {"tsHttp", "Http"}, {"tsFtp", "FTP"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(u8(pc->widget(i)->objectName()), pages[i].first);
         EXPECT_EQ(u8(pc->tabText(i)), pages[i].second);
@@ -80,8 +85,8 @@ TEST_F(SetupWindow, PagesAndFieldsAsTheUserSeesThem)
                                     QStringLiteral("Socks 4a"), QStringLiteral("Socks 5")}));
     EXPECT_EQ(edit(dlg, "edHttpPassword")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit(dlg, "edFTPSocksPassword")->echoMode(), QLineEdit::Password);
-    for (const char *name : {"deArchiv", "deVystup", "deMedium", "edHttpProxy", "edHttpPort", "edHttpUserName",
-                             "edFtpSocks", "edFTPSocksPort", "edFTPSocksUser"})
+    for (const char *name : {"deArchiv", "deVystup", "deMedium", "edHttpProxy", "edHttpPort",
+                             "edHttpUserName", "edFtpSocks", "edFTPSocksPort", "edFTPSocksUser"})
         EXPECT_TRUE(edit(dlg, name)) << name;
     child<QCheckBox>(dlg, "cbQualityWarning");
     child<QPushButton>(dlg, "BitBtn1");
@@ -155,7 +160,8 @@ TEST_F(SetupWindow, OkWritesEverythingAndChecksTheFolders)
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("HTTPUSEPROXY"))), "True");
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("HTTPPROXYSERVER"))), "proxy.example.cz");
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("HTTPPROXYPORT"))), "3128");
-    EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("HTTPPROXYPASSWORD"))), u8(scrambled(QStringLiteral("nove heslo"))));
+    EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("HTTPPROXYPASSWORD"))),
+              u8(scrambled(QStringLiteral("nove heslo"))));
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("FTPCONNECTION"))), "3");
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("FTPSOCKSPORT"))), "1080");
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("FTPSOCKSPASSWORD"))), u8(scrambled(QStringLiteral("socks"))));
@@ -217,8 +223,9 @@ TEST_F(SetupWindow, FolderThatCannotBeMadeIsReportedAfterOk)
     dlg.show();
     type(edit(dlg, "deArchiv"), impossible);
     child<QPushButton>(dlg, "BitBtn1")->click();
-    EXPECT_EQ(ui.texts(QStringLiteral("error")),
-              QStringList{QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(impossible))});
+    EXPECT_EQ(
+        ui.texts(QStringLiteral("error")),
+        QStringList{QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(impossible))});
     // The settings are written; the window stays open for a better folder.
     EXPECT_EQ(u8(dm->GetConfig(QStringLiteral("ARCHIVPATH"))), u8(impossible));
     EXPECT_TRUE(dlg.isVisible());
@@ -239,7 +246,9 @@ TEST_F(SetupWindow, TransferFolderChangeWithWaitingPackagesIsRefused)
     type(edit(dlg, "edHttpProxy"), QStringLiteral("jiny.example.cz"));
     child<QPushButton>(dlg, "BitBtn1")->click();
     ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
-    EXPECT_TRUE(ui.texts(QStringLiteral("error")).first().startsWith(QStringLiteral("Složku pro přenos nelze změnit")));
+    EXPECT_TRUE(ui.texts(QStringLiteral("error"))
+                    .first()
+                    .startsWith(QStringLiteral("Složku pro přenos nelze změnit")));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(allRows(), before);
     EXPECT_FALSE(QDir(home.file(QStringLiteral("jinam"))).exists());

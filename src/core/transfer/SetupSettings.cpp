@@ -12,7 +12,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 const QString kConfirmedOrders =
     QStringLiteral("select zakazkaID from zakazka where Status=:Status order by zakazkaID");
@@ -74,8 +75,8 @@ QString storedPassword(const TDM &dm, const SetupPassword &p)
 // The transfer folder CheckPaths will make of the stored value.
 QString effectiveTransferFolder(const TDM &dm, const QString &stored)
 {
-    return withTrailingSeparator(stored.isEmpty() ? QDir::toNativeSeparators(dm.homeFolder() + QStringLiteral("TRANSFER"))
-                                                  : stored);
+    return withTrailingSeparator(
+        stored.isEmpty() ? QDir::toNativeSeparators(dm.homeFolder() + QStringLiteral("TRANSFER")) : stored);
 }
 
 bool sameFolder(const QString &a, const QString &b)
@@ -93,7 +94,8 @@ bool sameFolder(const QString &a, const QString &b)
 // to do, so the change is refused while any waits there.
 void refuseStrandedPackages(const TDM &dm, const QString &newTransferFolder)
 {
-    if (dm.TransferPath.isEmpty() || sameFolder(dm.TransferPath, effectiveTransferFolder(dm, newTransferFolder)))
+    if (dm.TransferPath.isEmpty() ||
+        sameFolder(dm.TransferPath, effectiveTransferFolder(dm, newTransferFolder)))
         return;
     const QList<int> waiting = SetupSettings::packagesInTransferFolder(dm);
     if (waiting.isEmpty())
@@ -104,9 +106,10 @@ void refuseStrandedPackages(const TDM &dm, const QString &newTransferFolder)
     if (waiting.size() > kNamedOrders)
         numbers << QStringLiteral("…");
     throw PixlaneError(
-        QStringLiteral("Složku pro přenos nelze změnit: ve složce %1 čekají balíčky potvrzených zakázek (%2), "
-                       "které by v nové složce chyběly. Zakázky nejdříve odešlete (přenos na médiu potvrďte) "
-                       "nebo je vraťte mezi rozpracované, případně jejich složky přesuňte do nové složky sami.")
+        QStringLiteral(
+            "Složku pro přenos nelze změnit: ve složce %1 čekají balíčky potvrzených zakázek (%2), "
+            "které by v nové složce chyběly. Zakázky nejdříve odešlete (přenos na médiu potvrďte) "
+            "nebo je vraťte mezi rozpracované, případně jejich složky přesuňte do nové složky sami.")
             .arg(QDir::toNativeSeparators(dm.TransferPath), numbers.join(QStringLiteral(", "))));
 }
 
@@ -115,11 +118,13 @@ void refuseStrandedPackages(const TDM &dm, const QString &newTransferFolder)
 const QStringList &SetupSettings::keys()
 {
     static const QStringList k = {
-        QStringLiteral("ARCHIVPATH"),      QStringLiteral("OUTPATH"),          QStringLiteral("MOPPATH"),
-        QStringLiteral("QUALITYWARNING"),  QStringLiteral("HTTPUSEPROXY"),     QStringLiteral("HTTPPROXYSERVER"),
-        QStringLiteral("HTTPPROXYPORT"),   QStringLiteral("HTTPPROXYUSER"),    QStringLiteral("HTTPPROXYPASSWORD"),
-        QStringLiteral("FTPCONNECTION"),   QStringLiteral("FTPSOCKSSERVER"),   QStringLiteral("FTPSOCKSPORT"),
-        QStringLiteral("FTPSOCKSUSER"),    QStringLiteral("FTPSOCKSPASSWORD"),
+        QStringLiteral("ARCHIVPATH"),        QStringLiteral("OUTPATH"),
+        QStringLiteral("MOPPATH"),           QStringLiteral("QUALITYWARNING"),
+        QStringLiteral("HTTPUSEPROXY"),      QStringLiteral("HTTPPROXYSERVER"),
+        QStringLiteral("HTTPPROXYPORT"),     QStringLiteral("HTTPPROXYUSER"),
+        QStringLiteral("HTTPPROXYPASSWORD"), QStringLiteral("FTPCONNECTION"),
+        QStringLiteral("FTPSOCKSSERVER"),    QStringLiteral("FTPSOCKSPORT"),
+        QStringLiteral("FTPSOCKSUSER"),      QStringLiteral("FTPSOCKSPASSWORD"),
     };
     return k;
 }
@@ -131,7 +136,10 @@ const QStringList &SetupSettings::connectionTypes()
     return types;
 }
 
-QString SetupSettings::folderText(const QString &folder) { return withTrailingSeparator(folder); }
+QString SetupSettings::folderText(const QString &folder)
+{
+    return withTrailingSeparator(folder);
+}
 
 QList<int> SetupSettings::packagesInTransferFolder(const TDM &dm)
 {

@@ -21,7 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QLineEdit *lineEdit(const char *name, bool password = false)
 {
@@ -185,7 +186,10 @@ void TSetupF::FormShow()
     cbFTPChange();
 }
 
-void TSetupF::cbHttpProxyClick() { m_gbHttpProxy->setEnabled(m_cbHttpProxy->isChecked()); }
+void TSetupF::cbHttpProxyClick()
+{
+    m_gbHttpProxy->setEnabled(m_cbHttpProxy->isChecked());
+}
 
 void TSetupF::cbFTPChange()
 {
