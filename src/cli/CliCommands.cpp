@@ -7,7 +7,9 @@ const QList<CliCommand> &cliCommands()
     static const QList<CliCommand> table = {
         {"check", "", "test ovladačů a obou databází (0 = vše v pořádku, 1 = chyba)", 0, 0, cliCheck, {}},
         {"config get", "KLÍČ", "vypíše hodnotu nastavení z User.mdb", 1, 1, cliConfigGet, {}},
-        {"config set", "KLÍČ HODNOTA", "uloží hodnotu nastavení do User.mdb", 2, 2, cliConfigSet, {}},
+        {"config set", "KLÍČ HODNOTA",
+         "uloží hodnotu nastavení do User.mdb (--master: do Master.mdb; --secret: zakódovaně jako heslo)", 2, 2,
+         cliConfigSet, {{"master", nullptr}, {"secret", nullptr}}},
         {"config master", "KLÍČ", "vypíše hodnotu nastavení z Master.mdb", 1, 1, cliConfigMaster, {}},
         {"order new", "normal|express|hobby", "založí zakázku a vypíše její číslo", 1, 1, cliOrderNew,
          {{"point", "KÓD"}}},

@@ -1,5 +1,8 @@
+#include "ConnectionSettings.h"
+#include "Crypt32.h"
 #include "DM.h"
 #include "PixlaneVersion.h"
+#include "ScriptedInteraction.h"
 #include "ProcessRun.h"
 #include "TestHome.h"
 
@@ -90,6 +93,67 @@ TEST_F(CliConfig, MasterValueComesFromMasterDatabase)
     EXPECT_EQ(u8(r.out), u8(expected + QLatin1Char('\n')));
 }
 
+TEST_F(CliConfig, SecretIsStoredScrambledAndNeverShown)
+{
+    const QString secret = QStringLiteral("tajné heslo;42");
+    const ProcessResult r = cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("--secret"),
+                                 QStringLiteral("httpproxypassword"), secret});
+    ASSERT_EQ(r.exitCode, 0) << u8(r.err);
+    EXPECT_TRUE(r.out.isEmpty()) << u8(r.out);
+    EXPECT_TRUE(r.err.isEmpty()) << u8(r.err);
+    const QString stored = storedUserValue(QStringLiteral("HTTPPROXYPASSWORD"));
+    EXPECT_EQ(u8(stored), u8(ScramblePassword(secret, ScramblerKeys::load(home.path()))));
+    EXPECT_EQ(u8(UnscramblePassword(stored, ScramblerKeys::load(home.path()))), u8(secret));
+
+    // Refused command lines do not repeat it either.
+    const QStringList refused[] = {
+        {QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("--secret=") + secret,
+         QStringLiteral("HTTPPROXYPASSWORD")},
+        {QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("--secret"), QStringLiteral("HTTPPROXYPASSWORD"),
+         secret, QStringLiteral("navic")},
+        {QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("--secret"), secret},
+    };
+    for (const QStringList &args : refused) {
+        const ProcessResult bad = cli(args);
+        EXPECT_EQ(bad.exitCode, 3) << u8(args.join(QLatin1Char(' ')));
+        EXPECT_FALSE(bad.out.contains(QStringLiteral("tajné")) || bad.err.contains(QStringLiteral("tajné")))
+            << u8(bad.err);
+    }
+}
+
+TEST_F(CliConfig, MasterWritesTheServiceSettingsOnly)
+{
+    const QString masterFile = home.file(QStringLiteral("Master.mdb"));
+    auto masterRows = [&](const QString &key) {
+        return readStored(masterFile, QStringLiteral("select count(*) from konfigurace where KOD = ?"), key);
+    };
+    // An existing key in another case is that key; a new one is stored upper case.
+    const ProcessResult port = cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("ftpport"),
+                                    QStringLiteral("2222"), QStringLiteral("--master")});
+    ASSERT_EQ(port.exitCode, 0) << u8(port.err);
+    const ProcessResult fresh = cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("--master"),
+                                     QStringLiteral("novy_klic"), QStringLiteral("x")});
+    ASSERT_EQ(fresh.exitCode, 0) << u8(fresh.err);
+    const ProcessResult password = cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("--master"),
+                                        QStringLiteral("--secret"), QStringLiteral("FTPPASSWORD"),
+                                        QStringLiteral("nové-ftp")});
+    ASSERT_EQ(password.exitCode, 0) << u8(password.err);
+
+    EXPECT_EQ(u8(masterRows(QStringLiteral("FTPPORT"))), "1");
+    EXPECT_EQ(u8(readStored(masterFile, QStringLiteral("select HODNOTA from konfigurace where KOD = ? collate binary"),
+                            QStringLiteral("NOVY_KLIC"))),
+              "x");
+    EXPECT_EQ(u8(storedUserValue(QStringLiteral("FTPPORT"))), "<no row>");
+    EXPECT_EQ(u8(storedUserValue(QStringLiteral("NOVY_KLIC"))), "<no row>");
+
+    // The transfer reads them as the laboratory's login.
+    ScriptedInteraction ui;
+    std::unique_ptr<TDM> dm = home.startDm(ui);
+    const ConnectionSettings s = LoadConnectionSettings(*dm);
+    EXPECT_EQ(s.ftpPort, 2222);
+    EXPECT_EQ(u8(s.ftpPassword), "nové-ftp");
+}
+
 TEST_F(CliConfig, MissingUserDatabaseIsReportedAndNotCreated)
 {
     ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("User.mdb"))));
@@ -142,6 +206,7 @@ TEST_P(CliArguments, AreHandled)
 const ArgsCase kArgsCases[] = {
     {"HelpOption", {"--help"}, 0, "config set KLÍČ HODNOTA", nullptr},
     {"HelpCommand", {"help"}, 0, "config master KLÍČ", nullptr},
+    {"HelpNamesTheSetFlags", {"help"}, 0, "[--master] [--secret]", nullptr},
     {"Version", {"--version"}, 0, "pixlane-cli " PIXLANE_VERSION, nullptr},
     {"NoCommand", {}, 3, nullptr, "Chybí příkaz"},
     {"UnknownCommand", {"order", "fly"}, 3, nullptr, "Neznámý příkaz: order fly"},
