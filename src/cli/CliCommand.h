@@ -67,3 +67,5 @@ int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.c
 int cliRender(CliContext &ctx, const QStringList &args);         // CliRender.cpp
 int cliTransferTest(CliContext &ctx, const QStringList &args);   // CliTransfer.cpp
 int cliTransferRun(CliContext &ctx, const QStringList &args);    // CliTransfer.cpp
+int cliMediaCopy(CliContext &ctx, const QStringList &args);      // CliMedia.cpp
+int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp

@@ -24,8 +24,9 @@ const QList<CliCommand> &cliCommands()
           {"point", "KÓD"}}},
         {"order add", "ZAKÁZKA SOUBOR…", "vloží snímky do zakázky a vypíše čísla nových položek", 2, -1, cliOrderAdd,
          {{"quantity", "N"}, {"work", "PRÁCE"}, {"surface", "0|1"}, {"format", "0|1|2"}, {"placement", "0|1|2"}}},
-        {"order list", "", "vypíše zakázky (číslo, stav, typ, sběrna, souborů, velikost, cena, zákazník)", 0, 0,
-         cliOrderList, {{"folder", "0|1|2"}}},
+        {"order list", "",
+         "vypíše zakázky (číslo, stav, typ, sběrna, souborů, velikost, cena, zákazník, ID centra, datum odeslání)",
+         0, 0, cliOrderList, {{"folder", "0|1|2"}}},
         {"order confirm", "ZAKÁZKA", "potvrdí zakázku k odeslání a zapíše její balíček", 1, 1, cliOrderConfirm, {}},
         {"order unconfirm", "ZAKÁZKA", "vrátí potvrzenou zakázku mezi rozpracované", 1, 1, cliOrderUnconfirm, {}},
         {"order delete", "ZAKÁZKA", "smaže zakázku (jen s --yes)", 1, 1, cliOrderDelete, {}},
@@ -44,6 +45,11 @@ const QList<CliCommand> &cliCommands()
         {"transfer test", "", "otestuje spojení s laboratoří (0 = v pořádku, 1 = neúspěšný)", 0, 0, cliTransferTest, {}},
         {"transfer run", "", "odešle potvrzené zakázky do laboratoře (0 = vše odesláno, 1 = některá zůstala)", 0, 0,
          cliTransferRun, {}},
+        {"media copy", "ZAKÁZKA…",
+         "zkopíruje potvrzené zakázky na přenosné médium (0 = vše zkopírováno, 1 = některá ne)", 1, -1,
+         cliMediaCopy, {}},
+        {"media confirm", "ZAKÁZKA…", "potvrdí, že centrála načetla zakázky z média (označí je jako odeslané)", 1,
+         -1, cliMediaConfirm, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;

@@ -24,10 +24,10 @@ const QString qrOrder =
     QStringLiteral("select Status, Typ, Prace, Kooperant from zakazka where zakazkaID=:ZakazkaID");
 const QString qrItemCount = QStringLiteral("select count(*) from soubor where zakazkaID=:ZakazkaID");
 const QString qrList = QStringLiteral("select ZakazkaID, Status, Typ, Kooperant, Souboru, Velikost, Cena, "
-                                      "Zakaznik from zakazka order by ZakazkaID");
+                                      "Zakaznik, IDCentra, DatumOdeslani from zakazka order by ZakazkaID");
 const QString qrListFolder =
     QStringLiteral("select ZakazkaID, Status, Typ, Kooperant, Souboru, Velikost, Cena, "
-                   "Zakaznik from zakazka where Status=:Status order by ZakazkaID");
+                   "Zakaznik, IDCentra, DatumOdeslani from zakazka where Status=:Status order by ZakazkaID");
 
 struct OrderInfo {
     int status = 0;
@@ -304,6 +304,8 @@ int cliOrderList(CliContext &ctx, const QStringList &)
             Orders::typeText(Sql::toInt(q.value(2))),          field(Sql::toText(q.value(3))),
             QString::number(Sql::toInt(q.value(4))),   FormatSize(Sql::toInt(q.value(5))),
             moneyText(Money::fromVariant(q.value(6))), field(Sql::toText(q.value(7))),
+            // The laboratory's number (0 none, -1 on removable media) and when it was sent, as stored.
+            QString::number(Sql::toInt(q.value(8))),   Sql::toText(q.value(9)),
         };
         lines << columns.join(QLatin1Char('\t'));
     }

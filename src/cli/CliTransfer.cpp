@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "CliContext.h"
 #include "CliOutput.h"
+#include "RunLock.h"
 #include "TransferEngine.h"
 
 // The connection test and the run of the transfer window, without the window.
@@ -28,6 +29,9 @@ private:
 
 int cliTransferTest(CliContext &ctx, const QStringList &)
 {
+    // One test, run, update or media hand-over at a time, the client's window included.
+    RunLock lock(ctx.home());
+    lock.acquire();
     CliTransferObserver observer;
     TransferEngine engine(ctx.dm(), ctx.archiv(), &observer);
     engine.loadSettings();
@@ -36,6 +40,8 @@ int cliTransferTest(CliContext &ctx, const QStringList &)
 
 int cliTransferRun(CliContext &ctx, const QStringList &)
 {
+    RunLock lock(ctx.home());
+    lock.acquire();
     CliTransferObserver observer;
     TransferEngine engine(ctx.dm(), ctx.archiv(), &observer);
     engine.loadSettings();

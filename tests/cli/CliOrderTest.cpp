@@ -136,7 +136,7 @@ TEST_F(CliOrder, RoundTripFromNewToDelete)
     // Work 102 in the retail group of LUM-101 costs 4.90 a piece, no handling charge.
     const int size = userValue(home, QStringLiteral("select sum(Velikost) from archiv")).toInt();
     const QString inProgress =
-        QStringLiteral("%1\t0\tNormal\tLUM-101\t2\t%2\t19.60\tJana Nováková").arg(id).arg(FormatSize(size));
+        QStringLiteral("%1\t0\tNormal\tLUM-101\t2\t%2\t19.60\tJana Nováková\t0\t").arg(id).arg(FormatSize(size));
     EXPECT_EQ(ok(cmd("order", "list")), QStringList{inProgress});
 
     const ProcessResult confirm = cli(cmd("order", "confirm", id));
@@ -383,12 +383,18 @@ TEST_F(CliOrder, ListShowsTypeTextsSizesAndPricesWithTwoDecimals)
     userWrite(home, update, {0, 1536, QStringLiteral("12.345"), 3, a});
     userWrite(home, update, {1, 3 * 1048576, QStringLiteral("12.355"), 1, b});
     userWrite(home, update, {7, 0, QVariant(), 0, d});
-    userWrite(home, QStringLiteral("update zakazka set Status=2 where ZakazkaID=?"), {c});
+    userWrite(home, QStringLiteral("update zakazka set Status=2, IDCentra=4711, DatumOdeslani=? where ZakazkaID=?"),
+              {QStringLiteral("2024-03-07 10:35:00"), c});
+    userWrite(home, QStringLiteral("update zakazka set IDCentra=-1 where ZakazkaID=?"), {b});
+    userWrite(home, QStringLiteral("update zakazka set IDCentra=NULL where ZakazkaID=?"), {d});
+    // The laboratory's number and the moment of sending close the line.
     const QStringList expected = {
-        QStringLiteral("%1\t0\tNormal\tLUM-101\t3\t%2\t12.34\t").arg(a).arg(FormatSize(1536)),
-        QStringLiteral("%1\t0\tExpress\tLUM-101\t1\t%2\t12.36\t").arg(b).arg(FormatSize(3 * 1048576)),
-        QStringLiteral("%1\t2\tHobby\tLUM-101\t0\t%2\t0.00\tEva Nová").arg(c).arg(FormatSize(0)),
-        QStringLiteral("%1\t0\t???\tLUM-130\t0\t%2\t0.00\t").arg(d).arg(FormatSize(0)),
+        QStringLiteral("%1\t0\tNormal\tLUM-101\t3\t%2\t12.34\t\t0\t").arg(a).arg(FormatSize(1536)),
+        QStringLiteral("%1\t0\tExpress\tLUM-101\t1\t%2\t12.36\t\t-1\t").arg(b).arg(FormatSize(3 * 1048576)),
+        QStringLiteral("%1\t2\tHobby\tLUM-101\t0\t%2\t0.00\tEva Nová\t4711\t2024-03-07 10:35:00")
+            .arg(c)
+            .arg(FormatSize(0)),
+        QStringLiteral("%1\t0\t???\tLUM-130\t0\t%2\t0.00\t\t0\t").arg(d).arg(FormatSize(0)),
     };
     EXPECT_EQ(ok(cmd("order", "list")), expected);
     EXPECT_EQ(ok(cmd("order", "list", "--folder", "2")), QStringList{expected.at(2)});

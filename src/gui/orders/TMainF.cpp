@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Home.h"
+#include "MediaHandover.h"
 #include "Money.h"
 #include "OrderList.h"
 #include "Orders.h"
@@ -466,6 +467,14 @@ void TMainF::setArchive(TArchiv *archiv)
     m_archiv = archiv;
     if (archiv && !m_handled.contains(acOpen))
         connectCommand(acOpen, [](TMainF *w) { w->OpenOrder(); });
+    // Marking an order sent removes its archive pictures: the media commands need the archive.
+    if (archiv && !m_handled.contains(acCopyMOP)) {
+        connectCommand(acCopyMOP, &TMainF::acCopyMOPExecute);
+        connectCommand(acConfirmMOP, &TMainF::acConfirmMOPExecute);
+        // Usable only where the folder rules allow.
+        enableForFolder(acCopyMOP, folderRule(currentFolder()).copyToMedium);
+        enableForFolder(acConfirmMOP, folderRule(currentFolder()).confirmMedium);
+    }
 }
 
 void TMainF::OpenOrder()
@@ -551,6 +560,26 @@ void TMainF::acUnmarkExecute()
     if (!order || !m_orders)
         return;
     m_orders->UnconfirmOrder(*order);
+    RefreshOrderList();
+}
+
+void TMainF::acCopyMOPExecute()
+{
+    const QList<int> orders = selectedOrders();
+    if (orders.isEmpty() || !m_dm || !m_archiv)
+        return;
+    const WaitCursor wait;
+    MediaHandover(*m_dm, *m_archiv).CopyToMedia(orders);
+    RefreshOrderList();
+}
+
+void TMainF::acConfirmMOPExecute()
+{
+    const QList<int> orders = selectedOrders();
+    if (orders.isEmpty() || !m_dm || !m_archiv)
+        return;
+    const WaitCursor wait;
+    MediaHandover(*m_dm, *m_archiv).ConfirmMedia(orders);
     RefreshOrderList();
 }
 
@@ -672,6 +701,17 @@ std::optional<int> TMainF::selectedOrder() const
             return item->data(ColDate, Qt::UserRole).toInt();
     }
     return std::nullopt;
+}
+
+QList<int> TMainF::selectedOrders() const
+{
+    QList<int> orders;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (item->isSelected())
+            orders << item->data(ColDate, Qt::UserRole).toInt();
+    }
+    return orders;
 }
 
 void TMainF::showEvent(QShowEvent *event)

@@ -70,6 +70,8 @@ public:
     int currentFolder() const;
     // The selected order's ZakazkaID; with several rows selected, the first of them in the list.
     std::optional<int> selectedOrder() const;
+    // Every selected order, in list order.
+    QList<int> selectedOrders() const;
 
     static QString folderName(int index);
 
@@ -96,6 +98,8 @@ private:
     void acPotvrdExecute();
     void acZrusZakExecute();
     void acUnmarkExecute();
+    void acCopyMOPExecute();
+    void acConfirmMOPExecute();
     void acKalibraceExecute();
     void acAboutExecute();
     void mnNapovedaClick();
