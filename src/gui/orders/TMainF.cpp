@@ -9,6 +9,7 @@
 #include "Orders.h"
 #include "Sql.h"
 #include "TFZakazka.h"
+#include "TPrenosF.h"
 #include "TPreviewF.h"
 #include "TSbernaF.h"
 #include "TSplashF.h"
@@ -466,6 +467,25 @@ void TMainF::setArchive(TArchiv *archiv)
     m_archiv = archiv;
     if (archiv && !m_handled.contains(acOpen))
         connectCommand(acOpen, [](TMainF *w) { w->OpenOrder(); });
+}
+
+void TMainF::setTransferWindow(TPrenosF *window)
+{
+    m_transfer = window;
+    if (window && !m_handled.contains(acTransmit))
+        connectCommand(acTransmit, &TMainF::acTransmitExecute);
+}
+
+void TMainF::acTransmitExecute()
+{
+    if (!m_transfer)
+        return;
+    // Every order editor closes first (each may refuse); the run must not send an
+    // order that is still being changed.
+    if (!closeOrderEditors())
+        return;
+    m_transfer->exec();
+    RefreshOrderList();
 }
 
 void TMainF::OpenOrder()
