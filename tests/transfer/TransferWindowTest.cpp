@@ -292,11 +292,12 @@ TEST_F(TransferWindow, RunStatesCloseRefusedAndTheWindowNeverStalls)
     window.close();
     closedDuringRun = !window.isVisible();
     const QString ofAPicture = QStringLiteral(" / ") + FormatSize64(24 * 1024 * 1024);
-    QTRY_VERIFY_WITH_TIMEOUT(text("lbProgress").endsWith(ofAPicture) || !finished.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((text("lbProgress").endsWith(ofAPicture) && bar("PBAll")->value() > 0) || !finished.isEmpty(),
+                             20000);
     progressShown = bar("PBAll")->value() > 0;
     progressText = text("lbProgress");
     totalText = text("lbProgressAll");
-    ASSERT_TRUE(finished.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 60000);
     tick.stop();
 
     EXPECT_EQ(finished.first().first().toInt(), int(TransferEngine::RunResult::Succeeded));
@@ -327,7 +328,7 @@ TEST_F(TransferWindow, StopAbandonsTheFileInFlightWithinASecond)
     QTest::mouseClick(button("btStop"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!button("btStop")->isEnabled(), 5000);
     const qint64 took = stopped.elapsed();
-    ASSERT_TRUE(finished.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 5000);
 
     EXPECT_LT(took, 1000);
     EXPECT_EQ(finished.first().first().toInt(), int(TransferEngine::RunResult::Stopped));
