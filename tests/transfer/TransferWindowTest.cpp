@@ -340,6 +340,26 @@ TEST_F(TransferWindow, StopAbandonsTheFileInFlightWithinASecond)
     EXPECT_LT(QFileInfo(serverDir(5001) + itemFiles(id)[0]).size(), Q_INT64_C(2) * 1024 * 1024 * 1024);
 }
 
+using TransferLargeFile = TransferFixture;
+
+TEST_F(TransferLargeFile, FileBeyondTwoGigabytesShowsItsWholeSize)
+{
+    const int id = confirmedOrder(1);
+    const QString name = itemFiles(id)[0];
+    const qint64 size = Q_INT64_C(3) * 1024 * 1024 * 1024;
+    ASSERT_TRUE(QFile(package(id) + name).resize(size)); // sparse
+    // The laboratory has it already, so nothing of it moves.
+    lab.setHandler([&](const LabStandIn::Request &r) -> LabStandIn::Reply {
+        if (r.path() == "offline/test_file" && r.query("soubor") == name)
+            return {202, QByteArray::number(size)};
+        return laboratory(r);
+    });
+    EXPECT_EQ(engine()->run(), TransferEngine::RunResult::Succeeded);
+    const QStringList pictures = observer.objects.filter(QStringLiteral("foto"));
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures[0].endsWith(QStringLiteral(" ( 3\u00a0072,00 MB )"))) << pictures[0].toStdString();
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(TransferBars, SixtyFourBitSizesAreScaledIntoTheBar)

@@ -476,6 +476,11 @@ void TMainF::setTransferWindow(TPrenosF *window)
         connectCommand(acTransmit, &TMainF::acTransmitExecute);
 }
 
+TPrenosF *TMainF::transferWindow() const
+{
+    return m_transfer.data();
+}
+
 void TMainF::acTransmitExecute()
 {
     if (!m_transfer)

@@ -61,7 +61,7 @@ public:
 
     // The long-lived transfer window; acTransmit works once it is given.
     void setTransferWindow(TPrenosF *window);
-    TPrenosF *transferWindow() const { return m_transfer; }
+    TPrenosF *transferWindow() const;
 
     // The first command-line argument was "TEST" (any case): the transfer starts once shown.
     void setStartedWithTest(bool on) { m_startedWithTest = on; }
