@@ -7,6 +7,7 @@
 #include "PixlaneVersion.h"
 #include "TArchiv.h"
 #include "TMainF.h"
+#include "TPrenosF.h"
 #include "TPreviewF.h"
 #include "TProgressF.h"
 #include "TSplashF.h"
@@ -74,12 +75,15 @@ int main(int argc, char *argv[])
 
     TProgressF progressF(&mainF);
     TPreviewF previewF(&mainF);
+    // Kept for the whole run: a passed test and the last speed survive its closing.
+    TPrenosF prenosF(*dm, &mainF);
     ui.setProgressWindow(&progressF);
     ui.setParentWidget(&mainF);
     mainF.setPreviewWindow(&previewF);
     mainF.setDataModule(dm.get());
     mainF.setOrders(&orders);
     mainF.setArchive(&archiv);
+    mainF.setTransferWindow(&prenosF);
 
     splashF.reset();
     mainF.show();

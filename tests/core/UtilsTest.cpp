@@ -52,6 +52,23 @@ TEST(FormatSize, CzechRegionalFormat)
         EXPECT_EQ(FormatSize(c.bytes, cs), c.text) << c.bytes;
 }
 
+TEST(FormatSize, SixtyFourBitSizesBeyondTwoGigabytes)
+{
+    const QLocale cs(QLocale::Czech, QLocale::CzechRepublic);
+    const QString nbsp(QChar(0x00A0));
+    struct Case {
+        qint64 bytes;
+        QString text;
+    } cases[] = {
+        {1536, QStringLiteral("1,50 kB")},
+        {Q_INT64_C(2147483648), QStringLiteral("2") + nbsp + QStringLiteral("048,00 MB")},
+        {Q_INT64_C(2516582400), QStringLiteral("2") + nbsp + QStringLiteral("400,00 MB")}, // 300 × 8 MB
+        {Q_INT64_C(6000000000), QStringLiteral("5") + nbsp + QStringLiteral("722,05 MB")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatSize64(c.bytes, cs), c.text) << c.bytes;
+}
+
 TEST(ByteList, EncodesEveryByteWithTrailingSemicolon)
 {
     EXPECT_EQ(StrToByteList("AB"), QStringLiteral("65;66;"));

@@ -72,17 +72,21 @@ QString XmlEscape(const QString &text)
     return out;
 }
 
-QString FormatSize(qint32 bytes) { return FormatSize(bytes, QLocale()); }
+QString FormatSize(qint32 bytes) { return FormatSize64(bytes, QLocale()); }
 
-QString FormatSize(qint32 n, const QLocale &locale)
+QString FormatSize(qint32 bytes, const QLocale &locale) { return FormatSize64(bytes, locale); }
+
+QString FormatSize64(qint64 bytes) { return FormatSize64(bytes, QLocale()); }
+
+QString FormatSize64(qint64 n, const QLocale &locale)
 {
-    double value = n;
+    double value = double(n);
     QString unit = QStringLiteral("   B");
     if (n > 1048576) {
-        value = n / 1048576.0;
+        value = double(n) / 1048576.0;
         unit = QStringLiteral(" MB");
     } else if (n > 1024) {
-        value = n / 1024.0;
+        value = double(n) / 1024.0;
         unit = QStringLiteral(" kB");
     }
     // At most 8 significant digits first, then exactly two decimals. Formatted with

@@ -18,6 +18,9 @@ QString XmlEscape(const QString &text);
 // Byte count for people in the user's regional format: "1,00 MB", "1 024,00 kB", "512,00   B".
 QString FormatSize(qint32 bytes);
 QString FormatSize(qint32 bytes, const QLocale &locale);
+// The same text for sizes beyond 2 GB (a run of 300 pictures of 8 MB): "2 861,02 MB".
+QString FormatSize64(qint64 bytes);
+QString FormatSize64(qint64 bytes, const QLocale &locale);
 
 // Result codes of the copy and delete routines.
 enum ShellResult : int {

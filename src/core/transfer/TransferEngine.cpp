@@ -82,7 +82,7 @@ std::optional<QByteArray> idOfLine(const QByteArray &line)
     return m.captured(1).toLatin1();
 }
 
-QString sizeText(qint64 size) { return FormatSize(qint32(std::clamp<qint64>(size, 0, std::numeric_limits<qint32>::max()))); }
+QString sizeText(qint64 size) { return FormatSize64(size); }
 
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -130,6 +130,7 @@ void TransferEngine::loadSettings()
         m_ftp->abort();
     m_settings = LoadConnectionSettings(m_dm, m_settings);
     // The next operation logs in anew with what was read.
+    m_ftpForStop = nullptr;
     m_ftp.reset();
     m_http.reset();
 }
@@ -142,10 +143,9 @@ LabFtp &TransferEngine::ftp()
             const double elapsed = m_transferStart.elapsed() / 1000.0;
             if (elapsed > 0)
                 m_lastSpeed = double(done) / 1024.0 / elapsed;
-            m_observer->speed(m_lastSpeed);
-            m_observer->fileProgress(done, m_fileSize);
-            m_observer->totalProgress(done + m_completed, m_total);
+            m_observer->transferProgress(done, m_fileSize, done + m_completed, m_total, m_lastSpeed);
         });
+        m_ftpForStop = m_ftp.get();
     }
     return *m_ftp;
 }
@@ -160,8 +160,8 @@ LabHttp &TransferEngine::http()
 void TransferEngine::requestStop(bool abortTransfer)
 {
     m_stopRequested = true;
-    if (abortTransfer && m_ftp)
-        m_ftp->abort();
+    if (LabFtp *session = m_ftpForStop.load(); abortTransfer && session)
+        session->abort();
 }
 
 // A status outside 2xx is an error of the request (406 only where allowed); the body is returned.

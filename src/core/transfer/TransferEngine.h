@@ -32,6 +32,17 @@ public:
     virtual void totalProgress(qint64 done, qint64 maximum) { Q_UNUSED(done) Q_UNUSED(maximum) }
     // Kilobytes per second of the current transfer; the last value stays meaningful.
     virtual void speed(double kilobytesPerSecond) { Q_UNUSED(kilobytesPerSecond) }
+    // A progress notification of the transfer in flight: the bytes of the file
+    // done so far and its size, the run's bytes done and its total, the last
+    // speed. Only these carry the byte texts of both bars; the default passes
+    // them on as the single values above.
+    virtual void transferProgress(qint64 done, qint64 maximum, qint64 totalDone, qint64 totalMaximum,
+                                  double kilobytesPerSecond)
+    {
+        speed(kilobytesPerSecond);
+        fileProgress(done, maximum);
+        totalProgress(totalDone, totalMaximum);
+    }
     // A transfer ended: the byte texts of both bars are cleared.
     virtual void transferEnded() {}
     // The run became active or ended (the window's buttons follow it).
@@ -131,6 +142,8 @@ private:
     TransferObserver *m_observer;
     ConnectionSettings m_settings;
     std::unique_ptr<LabFtp> m_ftp;
+    // The same session for requestStop from another thread.
+    std::atomic<LabFtp *> m_ftpForStop{nullptr};
     std::unique_ptr<LabHttp> m_http;
     UpdateCheck m_updateCheck;
 

@@ -10,6 +10,7 @@
 #include "Orders.h"
 #include "Sql.h"
 #include "TFZakazka.h"
+#include "TPrenosF.h"
 #include "TPreviewF.h"
 #include "TSbernaF.h"
 #include "TSplashF.h"
@@ -475,6 +476,30 @@ void TMainF::setArchive(TArchiv *archiv)
         enableForFolder(acCopyMOP, folderRule(currentFolder()).copyToMedium);
         enableForFolder(acConfirmMOP, folderRule(currentFolder()).confirmMedium);
     }
+}
+
+void TMainF::setTransferWindow(TPrenosF *window)
+{
+    m_transfer = window;
+    if (window && !m_handled.contains(acTransmit))
+        connectCommand(acTransmit, &TMainF::acTransmitExecute);
+}
+
+TPrenosF *TMainF::transferWindow() const
+{
+    return m_transfer.data();
+}
+
+void TMainF::acTransmitExecute()
+{
+    if (!m_transfer)
+        return;
+    // Every order editor closes first (each may refuse); the run must not send an
+    // order that is still being changed.
+    if (!closeOrderEditors())
+        return;
+    m_transfer->exec();
+    RefreshOrderList();
 }
 
 void TMainF::OpenOrder()

@@ -20,6 +20,7 @@ class TArchiv;
 class TDM;
 class TFZakazka;
 class TPreviewF;
+class TPrenosF;
 
 // The client's home: the orders of one of three folders (in progress, waiting for
 // transfer, sent) and the commands around them.
@@ -57,6 +58,10 @@ public:
     // The long-lived preview; without one a private window is made on first use.
     void setPreviewWindow(TPreviewF *preview);
     TPreviewF *previewWindow();
+
+    // The long-lived transfer window; acTransmit works once it is given.
+    void setTransferWindow(TPrenosF *window);
+    TPrenosF *transferWindow() const;
 
     // The first command-line argument was "TEST" (any case): the transfer starts once shown.
     void setStartedWithTest(bool on) { m_startedWithTest = on; }
@@ -101,6 +106,7 @@ private:
     void acCopyMOPExecute();
     void acConfirmMOPExecute();
     void acKalibraceExecute();
+    void acTransmitExecute();
     void acAboutExecute();
     void mnNapovedaClick();
     void LViewDblClick();
@@ -114,6 +120,7 @@ private:
     QHash<int, QPointer<TFZakazka>> m_editors;
     bool m_refreshScheduled = false;
     QPointer<TPreviewF> m_preview;
+    QPointer<TPrenosF> m_transfer;
     bool m_startedWithTest = false;
     bool m_shownOnce = false;
     QSet<QAction *> m_handled;
