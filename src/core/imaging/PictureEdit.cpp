@@ -367,7 +367,7 @@ Selection lockRatio(const Selection &drawn, double ratio, QSize picture)
     const qint64 width = picture.width(), height = picture.height();
     qint64 x1 = std::max(drawn.x1, 0), y1 = std::max(drawn.y1, 0);
     const auto round = [](Real v) { return qint64(std::nearbyint(v)); }; // halves to even
-    qint64 w = std::llabs(qint64(drawn.x2) - drawn.x1);
+    qint64 w = std::llabs(qint64(drawn.x2) - x1);
     // A selection wider than the picture would push x1 below zero.
     w = std::min(w, width);
     qint64 h = round(Real(w) * r);
