@@ -10,12 +10,15 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio> // jpeglib.h wants FILE declared first
+
+#include <jpeglib.h>
 
 namespace PictureEdit
 {
@@ -26,6 +29,9 @@ namespace
 // Ratios are multiplied in 80-bit extended precision, as the output rendering does:
 // Trunc(1500 × (10 ÷ 15)) is then 999 as it always was, not 1000.
 using Real = long double;
+
+// The general reader's limit on a decoded picture (PictureReader.cpp).
+constexpr qint64 DecodeBudget = qint64(512) * 1024 * 1024;
 
 bool isMono(const QImage &picture)
 {
@@ -69,6 +75,43 @@ inline int luminance(QRgb p)
     return (qRed(p) * 19595 + qGreen(p) * 38470 + qBlue(p) * 7471 + 32768) >> 16;
 }
 
+// A quarter turn of a 32-bit picture, counter-clockwise (90) or clockwise (270),
+// in tiles so that both pictures are walked through the cache, not across it.
+QImage quarterTurn(const QImage &source, bool counterClockwise)
+{
+    const int width = source.width(), height = source.height();
+    QImage turned(height, width, source.format());
+    if (turned.isNull())
+        throw PixlaneError(QStringLiteral("Na otočení obrázku není dost paměti."));
+    turned.setDotsPerMeterX(source.dotsPerMeterY());
+    turned.setDotsPerMeterY(source.dotsPerMeterX());
+    constexpr int Tile = 64;
+    const uchar *in = source.constBits();
+    const qsizetype inStride = source.bytesPerLine();
+    uchar *out = turned.bits();
+    const qsizetype outStride = turned.bytesPerLine();
+    for (int ty = 0; ty < height; ty += Tile) {
+        const int yEnd = std::min(height, ty + Tile);
+        for (int tx = 0; tx < width; tx += Tile) {
+            const int xEnd = std::min(width, tx + Tile);
+            for (int x = tx; x < xEnd; ++x) {
+                // Counter-clockwise the column x becomes the row width-1-x, read top to
+                // bottom; clockwise it becomes the row x, read bottom to top.
+                if (counterClockwise) {
+                    auto *row = reinterpret_cast<quint32 *>(out + outStride * (width - 1 - x));
+                    for (int y = ty; y < yEnd; ++y)
+                        row[y] = reinterpret_cast<const quint32 *>(in + inStride * y)[x];
+                } else {
+                    auto *row = reinterpret_cast<quint32 *>(out + outStride * x);
+                    for (int y = ty; y < yEnd; ++y)
+                        row[height - 1 - y] = reinterpret_cast<const quint32 *>(in + inStride * y)[x];
+                }
+            }
+        }
+    }
+    return turned;
+}
+
 } // namespace
 
 // --- Processing commands -------------------------------------------------------------
@@ -100,10 +143,7 @@ QImage rotate(QImage picture, int degrees, bool antialias)
         return picture;
     if (degrees == 180)
         return std::move(picture).mirrored(true, true);
-    // QTransform turns clockwise on the screen (y grows downwards).
-    const QTransform turn = QTransform().rotate(360 - degrees);
-    return keepingKind(std::move(picture),
-                       [&](QImage p) { return p.transformed(turn, Qt::FastTransformation); });
+    return keepingKind(std::move(picture), [&](QImage p) { return quarterTurn(p, degrees == 90); });
 }
 
 QImage mirrorVertical(QImage picture)
@@ -441,6 +481,90 @@ QString unreadableFormat(const QString &path)
     return {};
 }
 
+// The editor's usual picture, a camera JPEG, decoded by libjpeg-turbo straight into
+// the RGB32 rows (B, G, R, X in memory) without an intermediate copy. Nothing when
+// the file is not a plain JPEG this path takes (CMYK, damaged header, too large):
+// the general reader then decides and words the error.
+struct JpegSource {
+    jpeg_error_mgr error{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void onJpegError(j_common_ptr c)
+{
+    std::longjmp(reinterpret_cast<JpegSource *>(c->err)->jump, 1);
+}
+
+// No object with a destructor lives between setjmp and a libjpeg call in here.
+bool decodeJpeg(std::FILE *file, QImage *out)
+{
+    jpeg_decompress_struct d{};
+    JpegSource source;
+    d.err = jpeg_std_error(&source.error);
+    source.error.error_exit = onJpegError;
+    source.error.output_message = [](j_common_ptr) {}; // warnings (a truncated tail) are no failure
+    if (setjmp(source.jump)) {
+        jpeg_destroy_decompress(&d);
+        *out = QImage();
+        return false;
+    }
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, file);
+    jpeg_read_header(&d, TRUE);
+    const bool plainColours = d.jpeg_color_space == JCS_YCbCr || d.jpeg_color_space == JCS_RGB ||
+                              d.jpeg_color_space == JCS_GRAYSCALE;
+    if (!plainColours || qint64(d.image_width) * d.image_height * 4 > DecodeBudget) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    d.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(&d);
+    *out = QImage(int(d.output_width), int(d.output_height), QImage::Format_RGB32);
+    if (out->isNull()) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    if (d.density_unit == 1 || d.density_unit == 2) {
+        const double perMetre = d.density_unit == 1 ? 1 / 0.0254 : 100.0;
+        if (d.X_density > 0 && d.Y_density > 0) {
+            out->setDotsPerMeterX(int(std::lround(d.X_density * perMetre)));
+            out->setDotsPerMeterY(int(std::lround(d.Y_density * perMetre)));
+        }
+    }
+    uchar *bits = out->bits();
+    const qsizetype stride = out->bytesPerLine();
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW rows[8];
+        int count = 0;
+        for (; count < 8 && d.output_scanline + JDIMENSION(count) < d.output_height; ++count)
+            rows[count] = bits + stride * (d.output_scanline + JDIMENSION(count));
+        jpeg_read_scanlines(&d, rows, JDIMENSION(count));
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+std::optional<QImage> readJpegDirectly(const QString &path)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    std::FILE *file = ::fdopen(fd, "rb");
+    if (!file) {
+        closeFile(fd);
+        return std::nullopt;
+    }
+    unsigned char head[3] = {};
+    const bool jpeg = std::fread(head, 1, 3, file) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    QImage picture;
+    const bool decoded = jpeg && std::fseek(file, 0, SEEK_SET) == 0 && decodeJpeg(file, &picture);
+    std::fclose(file);
+    if (!decoded)
+        return std::nullopt;
+    return picture;
+}
+
 } // namespace
 
 QImage loadPicture(const QString &path)
@@ -458,6 +582,8 @@ QImage loadPicture(const QString &path)
                                           "uložte jej nejprve jako JPEG, PNG nebo TIFF.")
                                .arg(shown, kind));
     }
+    if (std::optional<QImage> jpeg = readJpegDirectly(path))
+        return std::move(*jpeg);
     QString error;
     QImage picture = readPicture(path, {}, &error);
     if (picture.isNull())
