@@ -1,5 +1,6 @@
 #include "PictureEdit.h"
 #include "PictureFixtures.h"
+#include "PictureReader.h"
 #include "PixlaneError.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ void PrintTo(const Selection &s, std::ostream *os)
 
 namespace
 {
+
+QImage photo(int width, int height);
 
 // A picture in which every pixel has its own colour, so any misplaced pixel shows.
 QImage numbered(int width, int height, QImage::Format format = QImage::Format_RGB32)
@@ -519,6 +522,33 @@ TEST_F(PictureFiles, LoadKeepsOneBitAndAlpha)
     EXPECT_EQ(loadPicture(alpha).format(), QImage::Format_ARGB32);
     const QString jpeg = write(QStringLiteral("photo.jpg"), fixtures::encodeQt(numbered(8, 8), "jpeg"));
     EXPECT_EQ(loadPicture(jpeg).format(), QImage::Format_RGB32);
+}
+
+TEST_F(PictureFiles, JpegsOfEveryColourSpaceOpenAsTheGeneralReaderReadsThem)
+{
+    const QImage picture = photo(37, 21); // odd sizes: partial MCUs at both edges
+    QImage withDensity = picture;
+    withDensity.setDotsPerMeterX(11811); // 300 dpi
+    withDensity.setDotsPerMeterY(11811);
+    const QString colour = write(QStringLiteral("colour.jpg"), fixtures::encodeQt(withDensity, "jpeg"));
+    const QString grey =
+        write(QStringLiteral("grey.jpg"), fixtures::encodeQt(picture.convertToFormat(QImage::Format_Grayscale8), "jpeg"));
+    const QString cmyk = write(QStringLiteral("cmyk.jpg"), fixtures::encodeMagick(picture, "JPEG", [](Magick::Image &i) {
+                                   i.colorSpace(MagickCore::CMYKColorspace);
+                               }));
+    for (const QString &file : {colour, grey, cmyk}) {
+        const QImage ours = loadPicture(file);
+        const QImage general = readPicture(file);
+        ASSERT_FALSE(general.isNull()) << file.toStdString();
+        EXPECT_EQ(ours.format(), QImage::Format_RGB32) << file.toStdString();
+        EXPECT_EQ(ours, general) << file.toStdString();
+    }
+    const QImage loaded = loadPicture(colour);
+    EXPECT_EQ(loaded.dotsPerMeterX(), 11811);
+    // Saved again, the picture keeps its 300 dpi.
+    const QString again = path(QStringLiteral("again.jpg"));
+    savePicture(loaded, again);
+    EXPECT_EQ(loadPicture(again).dotsPerMeterY(), 11811);
 }
 
 TEST(PictureFilters, OpenAndSaveFiltersInTheirOrder)

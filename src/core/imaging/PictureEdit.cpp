@@ -16,6 +16,10 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include <sys/mman.h>
 #include <cstdio> // jpeglib.h wants FILE declared first
 
 #include <jpeglib.h>
@@ -75,12 +79,43 @@ inline int luminance(QRgb p)
     return (qRed(p) * 19595 + qGreen(p) * 38470 + qBlue(p) * 7471 + 32768) >> 16;
 }
 
+constexpr size_t HugePage = size_t(2) << 20;
+
+struct Mapping {
+    void *base;
+    size_t length;
+};
+
+void unmapPicture(void *info)
+{
+    auto *mapping = static_cast<Mapping *>(info);
+    ::munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+// The picture to be changed in place: itself when nothing else shares it, else a
+// copy in newPicture's memory (an undo copy keeps the old one).
+QImage writable(QImage picture)
+{
+    if (picture.isNull() || picture.isDetached() || picture.depth() < 8)
+        return picture;
+    QImage own = newPicture(picture.size(), picture.format());
+    if (own.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+    own.setDotsPerMeterX(picture.dotsPerMeterX());
+    own.setDotsPerMeterY(picture.dotsPerMeterY());
+    const size_t bytes = size_t(std::min(own.bytesPerLine(), picture.bytesPerLine()));
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(own.scanLine(y), picture.constScanLine(y), bytes);
+    return own;
+}
+
 // A quarter turn of a 32-bit picture, counter-clockwise (90) or clockwise (270),
 // in tiles so that both pictures are walked through the cache, not across it.
 QImage quarterTurn(const QImage &source, bool counterClockwise)
 {
     const int width = source.width(), height = source.height();
-    QImage turned(height, width, source.format());
+    QImage turned = newPicture(QSize(height, width), source.format());
     if (turned.isNull())
         throw PixlaneError(QStringLiteral("Na otočení obrázku není dost paměti."));
     turned.setDotsPerMeterX(source.dotsPerMeterY());
@@ -116,6 +151,26 @@ QImage quarterTurn(const QImage &source, bool counterClockwise)
 
 // --- Processing commands -------------------------------------------------------------
 
+QImage newPicture(QSize size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return QImage();
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * depth + 31) / 32 * 4;
+    const qint64 bytes = bytesPerLine * size.height();
+    // Small pictures and pictures with a colour table take Qt's own memory.
+    if (bytes < qint64(8) << 20 || depth < 8 || bytesPerLine > std::numeric_limits<int>::max())
+        return QImage(size, format);
+    const size_t length = size_t(bytes) + HugePage;
+    void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return QImage();
+    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(base) + HugePage - 1) & ~quintptr(HugePage - 1));
+    ::madvise(aligned, size_t(bytes), MADV_HUGEPAGE); // only advice: without it, ordinary pages
+    auto *mapping = new Mapping{base, length};
+    return QImage(aligned, size.width(), size.height(), qsizetype(bytesPerLine), format, unmapPicture, mapping);
+}
+
 QImage crop(QImage picture, const QRect &rect)
 {
     const QRect part = rect.normalized() & picture.rect();
@@ -123,7 +178,18 @@ QImage crop(QImage picture, const QRect &rect)
         throw PixlaneError(QStringLiteral("Výběr leží mimo obrázek, není co oříznout."));
     if (part == picture.rect())
         return picture;
-    return picture.copy(part);
+    if (picture.depth() < 8)
+        return picture.copy(part);
+    QImage cut = newPicture(part.size(), picture.format());
+    if (cut.isNull())
+        throw PixlaneError(QStringLiteral("Na oříznutí obrázku není dost paměti."));
+    cut.setDotsPerMeterX(picture.dotsPerMeterX());
+    cut.setDotsPerMeterY(picture.dotsPerMeterY());
+    const qsizetype bytes = qsizetype(part.width()) * (picture.depth() / 8);
+    const qsizetype offset = qsizetype(part.x()) * (picture.depth() / 8);
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(cut.scanLine(y), picture.constScanLine(part.y() + y) + offset, size_t(bytes));
+    return cut;
 }
 
 QImage crop(QImage picture, int x1, int y1, int x2, int y2)
@@ -142,27 +208,25 @@ QImage rotate(QImage picture, int degrees, bool antialias)
     if (degrees == 0 || picture.isNull())
         return picture;
     if (degrees == 180)
-        return std::move(picture).mirrored(true, true);
+        return writable(std::move(picture)).mirrored(true, true);
     return keepingKind(std::move(picture), [&](QImage p) { return quarterTurn(p, degrees == 90); });
 }
 
 QImage mirrorVertical(QImage picture)
 {
-    return std::move(picture).mirrored(false, true);
+    return writable(std::move(picture)).mirrored(false, true);
 }
 
 QImage mirrorHorizontal(QImage picture)
 {
-    return std::move(picture).mirrored(true, false);
+    return writable(std::move(picture)).mirrored(true, false);
 }
 
 QImage negative(QImage picture)
 {
-    if (isMono(picture) || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32) {
-        picture.invertPixels(QImage::InvertRgb);
-        return picture;
-    }
-    picture = asTrueColour(std::move(picture));
+    if (!isMono(picture))
+        picture = asTrueColour(std::move(picture));
+    picture = writable(std::move(picture));
     picture.invertPixels(QImage::InvertRgb);
     return picture;
 }
@@ -171,7 +235,7 @@ QImage greyScale(QImage picture)
 {
     if (isMono(picture) || picture.isNull())
         return picture;
-    picture = asTrueColour(std::move(picture));
+    picture = writable(asTrueColour(std::move(picture)));
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
@@ -237,9 +301,13 @@ QImage clear(QImage picture)
         picture.fill(picture.color(0) == qRgb(255, 255, 255) ? 0 : 1);
         return picture;
     }
-    picture = asTrueColour(std::move(picture));
-    picture.fill(qRgb(255, 255, 255));
-    return picture;
+    QImage white = newPicture(picture.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (white.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+    white.setDotsPerMeterX(picture.dotsPerMeterX());
+    white.setDotsPerMeterY(picture.dotsPerMeterY());
+    white.fill(qRgb(255, 255, 255));
+    return white;
 }
 
 QImage newCanvas()
@@ -255,7 +323,7 @@ QImage flattenOntoWhite(QImage picture)
         return picture;
     if (!picture.hasAlphaChannel())
         return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    QImage flat(picture.size(), QImage::Format_RGB32);
+    QImage flat = newPicture(picture.size(), QImage::Format_RGB32);
     if (flat.isNull())
         throw PixlaneError(QStringLiteral("Na převod obrázku není dost paměti."));
     flat.setDotsPerMeterX(picture.dotsPerMeterX());
@@ -519,7 +587,7 @@ bool decodeJpeg(std::FILE *file, QImage *out)
     }
     d.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&d);
-    *out = QImage(int(d.output_width), int(d.output_height), QImage::Format_RGB32);
+    *out = newPicture(QSize(int(d.output_width), int(d.output_height)), QImage::Format_RGB32);
     if (out->isNull()) {
         jpeg_destroy_decompress(&d);
         return false;
