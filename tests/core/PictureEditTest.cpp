@@ -401,6 +401,51 @@ TEST(PictureCommands, FlattenComposesOntoWhite)
     EXPECT_TRUE(nearColour(flat.pixel(2, 0), qRgb(0, 0, 255), 0));
 }
 
+// Above 8 MB the commands work in memory of their own (2 MB pages): the results
+// must be the same and a copy kept for undo must not change.
+TEST(PictureCommands, LargePicturesGiveTheSameResultsAndKeepTheUndoCopy)
+{
+    QImage large(2100, 1100, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x)
+            row[x] = qRgb(x & 255, y & 255, (x + y) & 255);
+    }
+    const QImage undo = large;
+    const QImage untouched = large.copy();
+    const int w = large.width(), h = large.height();
+    const QList<QPoint> probes = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {1234, 567}, {63, 64}};
+
+    const QImage inverted = negative(large);
+    const QImage flipped = mirrorVertical(large);
+    const QImage mirrored = mirrorHorizontal(large);
+    const QImage quarter = rotate(large, 90);
+    const QImage turnedBack = rotate(large, 270);
+    const QImage halfTurned = rotate(large, 180);
+    const QImage grey = greyScale(large);
+    const QImage part = crop(large, 100, 50, 2000, 1050);
+    const QImage white = clear(large);
+    for (const QPoint &p : probes) {
+        const QRgb c = untouched.pixel(p);
+        EXPECT_EQ(inverted.pixel(p), c ^ 0x00ffffffu);
+        EXPECT_EQ(flipped.pixel(p.x(), h - 1 - p.y()), c);
+        EXPECT_EQ(mirrored.pixel(w - 1 - p.x(), p.y()), c);
+        EXPECT_EQ(quarter.pixel(turned(90, p.x(), p.y(), w, h)), c);
+        EXPECT_EQ(turnedBack.pixel(turned(270, p.x(), p.y(), w, h)), c);
+        EXPECT_EQ(halfTurned.pixel(turned(180, p.x(), p.y(), w, h)), c);
+        EXPECT_EQ(qRed(grey.pixel(p)), qBlue(grey.pixel(p)));
+        EXPECT_EQ(white.pixel(p), qRgb(255, 255, 255));
+    }
+    EXPECT_EQ(part.size(), QSize(1900, 1000));
+    EXPECT_EQ(part.pixel(0, 0), untouched.pixel(100, 50));
+    EXPECT_EQ(part.pixel(1899, 999), untouched.pixel(1999, 1049));
+    EXPECT_EQ(undo, untouched);
+
+    // Working on the only copy, in place, gives the same.
+    QImage only = untouched.copy();
+    EXPECT_EQ(negative(std::move(only)), inverted);
+}
+
 TEST(PictureCommands, ClipboardHelpers)
 {
     const QImage blue = solid(4, 4, qRgb(0, 0, 255));
