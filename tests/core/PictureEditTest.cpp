@@ -1,9 +1,11 @@
 #include "PictureEdit.h"
+#include "FifoGuard.h"
 #include "PictureFixtures.h"
 #include "PictureReader.h"
 #include "PixlaneError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -555,6 +557,19 @@ TEST_F(PictureFiles, MissingAndDamagedFilesThrow)
     EXPECT_THROW(loadPicture(cut), PixlaneError);
     const QString garbage = write(QStringLiteral("garbage.png"), QByteArray(200, '\x11'));
     EXPECT_THROW(loadPicture(garbage), PixlaneError);
+}
+
+TEST_F(PictureFiles, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    for (const char *name : {"pipe.jpg", "pipe.wmf"}) {
+        const QString fifo = path(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        FifoGuard guard(QFile::encodeName(fifo));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(loadPicture(fifo), PixlaneError) << name;
+        EXPECT_LT(clock.elapsed(), 2000) << name;
+    }
 }
 
 TEST_F(PictureFiles, LoadKeepsOneBitAndAlpha)

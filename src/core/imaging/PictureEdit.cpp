@@ -20,6 +20,7 @@
 #include <limits>
 
 #include <sys/mman.h>
+#include <unistd.h>
 #include <cstdio> // jpeglib.h wants FILE declared first
 
 #include <jpeglib.h>
@@ -526,10 +527,14 @@ namespace
 // extension for a file whose content says nothing better.
 QString unreadableFormat(const QString &path)
 {
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(64);
+    // Only a regular file is read (a FIFO would block); the reader words the refusal.
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return {};
+    QByteArray head(64, '\0');
+    const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+    closeFile(fd);
+    head.truncate(std::max<qsizetype>(0, got));
     const auto le32 = [&](int at) {
         return head.size() >= at + 4 ? qFromLittleEndian<quint32>(head.constData() + at) : 0u;
     };
