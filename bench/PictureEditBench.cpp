@@ -67,8 +67,9 @@ int main(int argc, char **argv)
                 QFileInfo(picture).size() / 1048576.0);
 
     // The distribution's own binaries, not wrappers that may come first on PATH.
-    const QString convert = QFile::exists(QStringLiteral("/usr/bin/convert")) ? QStringLiteral("/usr/bin/convert")
-                                                                              : QStringLiteral("convert");
+    const QString convert = QFile::exists(QStringLiteral("/usr/bin/convert"))
+                                ? QStringLiteral("/usr/bin/convert")
+                                : QStringLiteral("convert");
     const QString djpeg = QFile::exists(QStringLiteral("/usr/bin/djpeg")) ? QStringLiteral("/usr/bin/djpeg")
                                                                           : QStringLiteral("djpeg");
     const QString cli = QStringLiteral(PIXLANE_CLI_PROGRAM);
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
                 throw std::runtime_error("picture not loaded");
             return Bench::seconds(t);
         });
-        const QString command = QStringLiteral("%1 -outfile /dev/null %2").arg(quoted(djpeg), quoted(picture));
+        const QString command =
+            QStringLiteral("%1 -outfile /dev/null %2").arg(quoted(djpeg), quoted(picture));
         const Bench::Stats theirs = Bench::measure(Runs, [&] { return Bench::timeShell(command); });
         Bench::report("open 6000x4000 JPEG (loadPicture)", ours.median, "djpeg", theirs.median, 1.3);
         allWithin = allWithin && ours.median <= 1.3 * theirs.median;
@@ -97,9 +99,11 @@ int main(int argc, char **argv)
         std::function<QImage(QImage)> inProcess;
     } commands[] = {
         {"negative", QStringLiteral("negative"), QStringLiteral("-negate"), PictureEdit::negative},
-        {"grey scale", QStringLiteral("grey"), QStringLiteral("-grayscale Rec601Luma"), PictureEdit::greyScale},
+        {"grey scale", QStringLiteral("grey"), QStringLiteral("-grayscale Rec601Luma"),
+         PictureEdit::greyScale},
         {"vertical mirror", QStringLiteral("mirror-v"), QStringLiteral("-flip"), PictureEdit::mirrorVertical},
-        {"horizontal mirror", QStringLiteral("mirror-h"), QStringLiteral("-flop"), PictureEdit::mirrorHorizontal},
+        {"horizontal mirror", QStringLiteral("mirror-h"), QStringLiteral("-flop"),
+         PictureEdit::mirrorHorizontal},
         // convert turns clockwise: -90 is our counter-clockwise 90.
         {"rotate 90", QStringLiteral("rotate:90"), QStringLiteral("-rotate -90"),
          [](QImage p) { return PictureEdit::rotate(std::move(p), 90); }},
@@ -111,8 +115,9 @@ int main(int argc, char **argv)
         const QString theirs = root + QStringLiteral("/theirs.jpg");
         const QString ourCommand =
             QStringLiteral("%1 picture edit %2 %3 %4").arg(quoted(cli), quoted(picture), quoted(ours), c.op);
-        const QString theirCommand = QStringLiteral("%1 %2 %3 -quality 80 %4")
-                                         .arg(quoted(convert), quoted(picture), c.convertArgs, quoted(theirs));
+        const QString theirCommand =
+            QStringLiteral("%1 %2 %3 -quality 80 %4")
+                .arg(quoted(convert), quoted(picture), c.convertArgs, quoted(theirs));
         const Bench::Stats ourStats = Bench::measure(Runs, [&] { return Bench::timeShell(ourCommand); });
         const Bench::Stats theirStats = Bench::measure(Runs, [&] { return Bench::timeShell(theirCommand); });
         const Bench::Stats opStats = Bench::measure(Runs, [&] {

@@ -47,17 +47,21 @@ Op parseOp(const QString &op)
     if (hasValue)
         throw CliUsageError(QStringLiteral("Neznámý příkaz úpravy: %1").arg(op));
     static const QList<std::pair<QString, QImage (*)(QImage)>> simple = {
-        {QStringLiteral("mirror-v"), mirrorVertical}, {QStringLiteral("mirror-h"), mirrorHorizontal},
-        {QStringLiteral("negative"), negative},       {QStringLiteral("grey"), greyScale},
-        {QStringLiteral("mono"), toBlackAndWhite},    {QStringLiteral("truecolor"), toTrueColour},
+        {QStringLiteral("mirror-v"), mirrorVertical},
+        {QStringLiteral("mirror-h"), mirrorHorizontal},
+        {QStringLiteral("negative"), negative},
+        {QStringLiteral("grey"), greyScale},
+        {QStringLiteral("mono"), toBlackAndWhite},
+        {QStringLiteral("truecolor"), toTrueColour},
         {QStringLiteral("clear"), clear},
     };
     for (const auto &[word, fn] : simple)
         if (name == word)
             return fn;
-    throw CliUsageError(QStringLiteral("Neznámý příkaz úpravy: %1 (crop:X1,Y1,X2,Y2, rotate:0|90|180|270, mirror-v, "
-                                       "mirror-h, negative, grey, mono, truecolor, clear)")
-                            .arg(op));
+    throw CliUsageError(
+        QStringLiteral("Neznámý příkaz úpravy: %1 (crop:X1,Y1,X2,Y2, rotate:0|90|180|270, mirror-v, "
+                       "mirror-h, negative, grey, mono, truecolor, clear)")
+            .arg(op));
 }
 
 // "6000x4000" (also with "×" or "X").
@@ -122,7 +126,8 @@ int cliPictureSelect(CliContext &ctx, const QStringList &args)
     const std::optional<QString> product = ctx.option("product");
     const std::optional<QString> ratioText = ctx.option("ratio");
     if (product.has_value() == ratioText.has_value())
-        throw CliUsageError(QStringLiteral("Zadejte právě jednu z voleb --product SIRKAxVYSKA a --ratio V/Š."));
+        throw CliUsageError(
+            QStringLiteral("Zadejte právě jednu z voleb --product SIRKAxVYSKA a --ratio V/Š."));
     double ratio = 0;
     if (product) {
         const QSize size = parseSize(*product, QStringLiteral("Rozměr produktu"));

@@ -38,7 +38,8 @@ TEST_P(CliPictureSelect, PrintsTheInitialSelectionAsTheStatusLine)
 {
     const SelectCase &c = GetParam();
     QTemporaryDir home;
-    const ProcessResult r = runCli(QStringList{QStringLiteral("picture"), QStringLiteral("select")} + c.args, home.path());
+    const ProcessResult r =
+        runCli(QStringList{QStringLiteral("picture"), QStringLiteral("select")} + c.args, home.path());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, c.exitCode) << u8(r.err);
     EXPECT_EQ(r.outLines(), c.out);

@@ -79,11 +79,13 @@ QByteArray readAll(const QString &path)
 
 ::testing::AssertionResult nearColour(QRgb actual, QRgb expected, int tolerance)
 {
-    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+        std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << qPrintable(QColor::fromRgba(actual).name(QColor::HexArgb))
-                                         << ", expected " << qPrintable(QColor::fromRgba(expected).name(QColor::HexArgb));
+    return ::testing::AssertionFailure()
+           << "got " << qPrintable(QColor::fromRgba(actual).name(QColor::HexArgb)) << ", expected "
+           << qPrintable(QColor::fromRgba(expected).name(QColor::HexArgb));
 }
 
 // --- Selection geometry -------------------------------------------------------------
@@ -173,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         InitialCase{"odd_remainder_rounds_toward_zero", {1000, 1001}, 0.5, Selection{0, 250, 1000, 750}},
         // The ratio 10 ÷ 15 is a binary fraction just below 2/3; multiplied in extended
         // precision 1500 × r stays below 1000 and Trunc gives 999.
-        InitialCase{"ratio_product_in_extended_precision", {1500, 1000}, 10.0 / 15, Selection{0, 0, 1500, 999}},
+        InitialCase{
+            "ratio_product_in_extended_precision", {1500, 1000}, 10.0 / 15, Selection{0, 0, 1500, 999}},
         InitialCase{"no_preset_ratio", {1600, 1200}, 0, std::nullopt},
         InitialCase{"negative_ratio", {1600, 1200}, -0.5, std::nullopt},
         InitialCase{"empty_picture", {0, 0}, 0.5, std::nullopt}),
@@ -214,13 +217,22 @@ INSTANTIATE_TEST_SUITE_P(
     Drags, RatioLock,
     ::testing::Values(
         // 500 wide from (100, 900): h = Round(333.3) = 333, pushed up to end at 1200.
-        LockCase{"drag_past_the_bottom", {100, 900, 600, 950}, 10.0 / 15, {1600, 1200}, {100, 867, 600, 1200}},
+        LockCase{
+            "drag_past_the_bottom", {100, 900, 600, 950}, 10.0 / 15, {1600, 1200}, {100, 867, 600, 1200}},
         LockCase{"inside_the_picture", {100, 100, 1100, 200}, 1.0, {1600, 1200}, {100, 100, 1100, 1100}},
-        LockCase{"negative_corner_raised_before_the_width", {-50, -20, 150, 100}, 0.5, {1000, 800}, {0, 0, 150, 75}},
+        LockCase{"negative_corner_raised_before_the_width",
+                 {-50, -20, 150, 100},
+                 0.5,
+                 {1000, 800},
+                 {0, 0, 150, 75}},
         LockCase{"height_half_rounds_to_even_down", {0, 0, 5, 1}, 0.5, {100, 100}, {0, 0, 5, 2}},
         LockCase{"height_half_rounds_to_even_up", {0, 0, 7, 1}, 0.5, {100, 100}, {0, 0, 7, 4}},
         LockCase{"too_high_shrinks_to_picture_height", {0, 0, 100, 5}, 0.3, {100, 10}, {0, 0, 33, 10}},
-        LockCase{"drawn_leftwards_keeps_x1_as_anchor", {500, 100, 300, 150}, 0.5, {1600, 1200}, {500, 100, 700, 200}},
+        LockCase{"drawn_leftwards_keeps_x1_as_anchor",
+                 {500, 100, 300, 150},
+                 0.5,
+                 {1600, 1200},
+                 {500, 100, 700, 200}},
         // Mends: wider than the picture used to give x1 = -600 and a 1600 wide selection.
         LockCase{"wider_than_picture", {0, 0, 2000, 100}, 0.5, {1000, 800}, {0, 0, 1000, 500}},
         // The picture was 1600 × 1200 in its file and is 800 × 600 after a crop: the
@@ -336,7 +348,7 @@ TEST(PictureCommands, BlackAndWhiteIsAThresholdAtMidGreyWithoutDithering)
     QImage source(5, 1, QImage::Format_ARGB32);
     source.setPixel(0, 0, qRgba(127, 127, 127, 255));
     source.setPixel(1, 0, qRgba(128, 128, 128, 255));
-    source.setPixel(2, 0, qRgba(0, 0, 0, 0)); // transparent counts as white
+    source.setPixel(2, 0, qRgba(0, 0, 0, 0));     // transparent counts as white
     source.setPixel(3, 0, qRgba(255, 0, 0, 255)); // luminance 76
     source.setPixel(4, 0, qRgba(0, 255, 0, 255)); // luminance 150
     const QImage bw = toBlackAndWhite(source);
@@ -504,7 +516,10 @@ protected:
         EXPECT_TRUE(fixtures::writeFile(path(name), data));
         return path(name);
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir;
 };
@@ -541,7 +556,8 @@ TEST_F(PictureFiles, WindowsFormatsWithoutAReaderGiveACzechMessage)
     };
     for (const Case &c : cases) {
         const QString message = loadError(write(c.name, c.data));
-        EXPECT_TRUE(message.contains(QLatin1String(c.format))) << c.name.toStdString() << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.format)))
+            << c.name.toStdString() << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("nelze otevřít"))) << message.toStdString();
     }
     // A real picture under such a name still opens.
@@ -578,7 +594,8 @@ TEST_F(PictureFiles, LoadKeepsOneBitAndAlpha)
     const QImage bw = loadPicture(mono);
     EXPECT_TRUE(isBlackAndWhite(bw));
     EXPECT_EQ(bw.pixel(0, 0), monoPattern(9, 4).pixel(0, 0));
-    const QString alpha = write(QStringLiteral("alpha.png"), fixtures::encodeQt(numbered(3, 3, QImage::Format_ARGB32), "png"));
+    const QString alpha =
+        write(QStringLiteral("alpha.png"), fixtures::encodeQt(numbered(3, 3, QImage::Format_ARGB32), "png"));
     EXPECT_EQ(loadPicture(alpha).format(), QImage::Format_ARGB32);
     const QString jpeg = write(QStringLiteral("photo.jpg"), fixtures::encodeQt(numbered(8, 8), "jpeg"));
     EXPECT_EQ(loadPicture(jpeg).format(), QImage::Format_RGB32);
@@ -592,10 +609,12 @@ TEST_F(PictureFiles, JpegsOfEveryColourSpaceOpenAsTheGeneralReaderReadsThem)
     withDensity.setDotsPerMeterY(11811);
     const QString colour = write(QStringLiteral("colour.jpg"), fixtures::encodeQt(withDensity, "jpeg"));
     const QString grey =
-        write(QStringLiteral("grey.jpg"), fixtures::encodeQt(picture.convertToFormat(QImage::Format_Grayscale8), "jpeg"));
-    const QString cmyk = write(QStringLiteral("cmyk.jpg"), fixtures::encodeMagick(picture, "JPEG", [](Magick::Image &i) {
-                                   i.colorSpace(MagickCore::CMYKColorspace);
-                               }));
+        write(QStringLiteral("grey.jpg"),
+              fixtures::encodeQt(picture.convertToFormat(QImage::Format_Grayscale8), "jpeg"));
+    const QString cmyk =
+        write(QStringLiteral("cmyk.jpg"), fixtures::encodeMagick(picture, "JPEG", [](Magick::Image &i) {
+                  i.colorSpace(MagickCore::CMYKColorspace);
+              }));
     for (const QString &file : {colour, grey, cmyk}) {
         const QImage ours = loadPicture(file);
         const QImage general = readPicture(file);
@@ -616,7 +635,8 @@ TEST(PictureFilters, OpenAndSaveFiltersInTheirOrder)
     const QStringList open = openFilter().split(QStringLiteral(";;"));
     ASSERT_EQ(open.size(), 13);
     EXPECT_TRUE(open[0].startsWith(QStringLiteral("All graphics (")));
-    for (const char *ext : {"*.jpg", "*.gif", "*.tif", "*.pcx", "*.png", "*.bmp", "*.emf", "*.wmf", "*.ico", "*.cur", "*.avi"})
+    for (const char *ext :
+         {"*.jpg", "*.gif", "*.tif", "*.pcx", "*.png", "*.bmp", "*.emf", "*.wmf", "*.ico", "*.cur", "*.avi"})
         EXPECT_TRUE(open[0].contains(QLatin1String(ext))) << ext;
 
     EXPECT_EQ(saveFilter(), QStringLiteral("JPEG Bitmap (JPG) (*.jpg *.jpeg *.jpe);;"
@@ -633,10 +653,10 @@ TEST(PictureFilters, OpenAndSaveFiltersInTheirOrder)
     EXPECT_EQ(saveFormatForFilter(QStringLiteral("Something else (*.x)")), std::nullopt);
 
     const QList<std::pair<const char *, std::optional<SaveFormat>>> names = {
-        {"a.jpg", SaveFormat::Jpeg},       {"a.JPEG", SaveFormat::Jpeg}, {"a.jpe", SaveFormat::Jpeg},
-        {"a.gif", SaveFormat::Gif},        {"a.tif", SaveFormat::Tiff},  {"a.Tiff", SaveFormat::Tiff},
-        {"a.pcx", SaveFormat::Pcx},        {"a.png", SaveFormat::Png},   {"a.bmp", SaveFormat::WindowsBmp},
-        {"a.emf", std::nullopt},           {"a.xyz", std::nullopt},      {"noextension", std::nullopt},
+        {"a.jpg", SaveFormat::Jpeg}, {"a.JPEG", SaveFormat::Jpeg}, {"a.jpe", SaveFormat::Jpeg},
+        {"a.gif", SaveFormat::Gif},  {"a.tif", SaveFormat::Tiff},  {"a.Tiff", SaveFormat::Tiff},
+        {"a.pcx", SaveFormat::Pcx},  {"a.png", SaveFormat::Png},   {"a.bmp", SaveFormat::WindowsBmp},
+        {"a.emf", std::nullopt},     {"a.xyz", std::nullopt},      {"noextension", std::nullopt},
     };
     for (const auto &[name, format] : names)
         EXPECT_EQ(saveFormatForName(QString::fromLatin1(name)), format) << name;
@@ -684,7 +704,8 @@ std::vector<int> lumaTable(const QByteArray &jpeg)
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&d, TRUE);
     std::vector<int> table;
     if (d.quant_tbl_ptrs[0])
@@ -752,10 +773,24 @@ TEST(PictureSaving, Os2BmpHasTheCoreHeader)
     picture.setPixel(2, 1, qRgb(17, 18, 19));
     const QByteArray data = encodePicture(picture, SaveFormat::Os2Bmp);
     // 14 bytes of file header, 12 of BITMAPCOREHEADER, two rows of 9 bytes padded to 12.
-    const QByteArray expected = QByteArray::fromHex("424d" "32000000" "0000" "0000" "1a000000"
-                                                    "0c000000" "0300" "0200" "0100" "1800"
-                                                    "0d0c0b" "100f0e" "131211" "000000"
-                                                    "030201" "060504" "090807" "000000");
+    const QByteArray expected = QByteArray::fromHex("424d"
+                                                    "32000000"
+                                                    "0000"
+                                                    "0000"
+                                                    "1a000000"
+                                                    "0c000000"
+                                                    "0300"
+                                                    "0200"
+                                                    "0100"
+                                                    "1800"
+                                                    "0d0c0b"
+                                                    "100f0e"
+                                                    "131211"
+                                                    "000000"
+                                                    "030201"
+                                                    "060504"
+                                                    "090807"
+                                                    "000000");
     EXPECT_EQ(data.toHex(), expected.toHex());
 
     QImage wide(65536, 1, QImage::Format_RGB32);
@@ -786,7 +821,8 @@ TEST_F(PictureFiles, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     const QString file = write(QStringLiteral("keep.png"), "OLD CONTENT");
     // The file-size limit makes write() fail half-way, as a full disk would.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     rlimit saved{};
@@ -814,7 +850,8 @@ TEST_F(PictureFiles, SaveReplacesTheFileKeepingItsPermissions)
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
     savePicture(photo(32, 32), file);
     EXPECT_EQ(QImageReader(file).size(), QSize(32, 32));
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("photo.jpg")});

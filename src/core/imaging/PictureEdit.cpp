@@ -19,9 +19,9 @@
 #include <cstring>
 #include <limits>
 
+#include <cstdio> // jpeglib.h wants FILE declared first
 #include <sys/mman.h>
 #include <unistd.h>
-#include <cstdio> // jpeglib.h wants FILE declared first
 
 #include <jpeglib.h>
 
@@ -66,8 +66,7 @@ QImage asMono(const QImage &picture)
 
 // Operations that only exist for true colour run on a 1-bit picture through true
 // colour and back; its two colours survive the round trip exactly.
-template <typename Op>
-QImage keepingKind(QImage picture, Op op)
+template <typename Op> QImage keepingKind(QImage picture, Op op)
 {
     if (!isMono(picture))
         return op(asTrueColour(std::move(picture)));
@@ -166,10 +165,12 @@ QImage newPicture(QSize size, QImage::Format format)
     void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return QImage();
-    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(base) + HugePage - 1) & ~quintptr(HugePage - 1));
+    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(base) + HugePage - 1) &
+                                              ~quintptr(HugePage - 1));
     ::madvise(aligned, size_t(bytes), MADV_HUGEPAGE); // only advice: without it, ordinary pages
     auto *mapping = new Mapping{base, length};
-    return QImage(aligned, size.width(), size.height(), qsizetype(bytesPerLine), format, unmapPicture, mapping);
+    return QImage(aligned, size.width(), size.height(), qsizetype(bytesPerLine), format, unmapPicture,
+                  mapping);
 }
 
 QImage crop(QImage picture, const QRect &rect)
@@ -302,7 +303,8 @@ QImage clear(QImage picture)
         picture.fill(picture.color(0) == qRgb(255, 255, 255) ? 0 : 1);
         return picture;
     }
-    QImage white = newPicture(picture.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage white =
+        newPicture(picture.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (white.isNull())
         throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
     white.setDotsPerMeterX(picture.dotsPerMeterX());
@@ -323,7 +325,8 @@ QImage flattenOntoWhite(QImage picture)
     if (picture.isNull())
         return picture;
     if (!picture.hasAlphaChannel())
-        return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+        return picture.format() == QImage::Format_RGB32 ? picture
+                                                        : picture.convertToFormat(QImage::Format_RGB32);
     QImage flat = newPicture(picture.size(), QImage::Format_RGB32);
     if (flat.isNull())
         throw PixlaneError(QStringLiteral("Na převod obrázku není dost paměti."));
@@ -422,8 +425,7 @@ QImage pasteIntoSelection(QImage picture, const QImage &clipboard, const QRect &
     if (isMono(picture))
         picture = picture.convertToFormat(QImage::Format_RGB32);
     picture = asTrueColour(std::move(picture));
-    const QImage stretched =
-        clipboard.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage stretched = clipboard.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(target.topLeft(), stretched);
@@ -501,22 +503,25 @@ QString selectionStatusText(const Selection &s)
 
 QString openFilter()
 {
-    static const QString filter = QStringList{
-        QStringLiteral("All graphics (*.jpg *.jpeg *.jpe *.gif *.tif *.tiff *.pcx *.png *.bmp *.dib *.emf *.wmf "
-                       "*.ico *.cur *.avi)"),
-        QStringLiteral("JPEG Bitmap (JPG) (*.jpg *.jpeg *.jpe)"),
-        QStringLiteral("CompuServe Bitmap (GIF) (*.gif)"),
-        QStringLiteral("TIFF Bitmap (TIF) (*.tif *.tiff)"),
-        QStringLiteral("PaintBrush (PCX) (*.pcx)"),
-        QStringLiteral("Portable Network Graphics (PNG) (*.png)"),
-        QStringLiteral("Windows Bitmap (BMP) (*.bmp *.dib)"),
-        QStringLiteral("OS/2 Bitmap (BMP) (*.bmp)"),
-        QStringLiteral("Enhanced Windows Metafile (EMF) (*.emf)"),
-        QStringLiteral("Windows Metafile (WMF) (*.wmf)"),
-        QStringLiteral("Windows Icon (ICO) (*.ico)"),
-        QStringLiteral("Windows Cursor (CUR) (*.cur)"),
-        QStringLiteral("Video for Windows (AVI) (*.avi)"),
-    }.join(QStringLiteral(";;"));
+    static const QString filter =
+        QStringList{
+            QStringLiteral(
+                "All graphics (*.jpg *.jpeg *.jpe *.gif *.tif *.tiff *.pcx *.png *.bmp *.dib *.emf *.wmf "
+                "*.ico *.cur *.avi)"),
+            QStringLiteral("JPEG Bitmap (JPG) (*.jpg *.jpeg *.jpe)"),
+            QStringLiteral("CompuServe Bitmap (GIF) (*.gif)"),
+            QStringLiteral("TIFF Bitmap (TIF) (*.tif *.tiff)"),
+            QStringLiteral("PaintBrush (PCX) (*.pcx)"),
+            QStringLiteral("Portable Network Graphics (PNG) (*.png)"),
+            QStringLiteral("Windows Bitmap (BMP) (*.bmp *.dib)"),
+            QStringLiteral("OS/2 Bitmap (BMP) (*.bmp)"),
+            QStringLiteral("Enhanced Windows Metafile (EMF) (*.emf)"),
+            QStringLiteral("Windows Metafile (WMF) (*.wmf)"),
+            QStringLiteral("Windows Icon (ICO) (*.ico)"),
+            QStringLiteral("Windows Cursor (CUR) (*.cur)"),
+            QStringLiteral("Video for Windows (AVI) (*.avi)"),
+        }
+            .join(QStringLiteral(";;"));
     return filter;
 }
 
@@ -540,8 +545,8 @@ QString unreadableFormat(const QString &path)
     };
     if (le32(0) == 1 && head.mid(40, 4) == " EMF")
         return QStringLiteral("EMF");
-    if (head.startsWith("\xD7\xCD\xC6\x9A") ||
-        ((head.startsWith(QByteArray("\x01\x00\x09\x00", 4)) || head.startsWith(QByteArray("\x02\x00\x09\x00", 4)))))
+    if (head.startsWith("\xD7\xCD\xC6\x9A") || ((head.startsWith(QByteArray("\x01\x00\x09\x00", 4)) ||
+                                                 head.startsWith(QByteArray("\x02\x00\x09\x00", 4)))))
         return QStringLiteral("WMF");
     if (head.startsWith("RIFF") && head.mid(8, 4) == "AVI ")
         return QStringLiteral("AVI");
@@ -629,7 +634,8 @@ std::optional<QImage> readJpegDirectly(const QString &path)
         return std::nullopt;
     }
     unsigned char head[3] = {};
-    const bool jpeg = std::fread(head, 1, 3, file) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    const bool jpeg =
+        std::fread(head, 1, 3, file) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
     QImage picture;
     const bool decoded = jpeg && std::fseek(file, 0, SEEK_SET) == 0 && decodeJpeg(file, &picture);
     std::fclose(file);
@@ -674,10 +680,13 @@ QImage loadPicture(const QString &path)
 const QList<SaveFilterEntry> &saveFilterEntries()
 {
     static const QList<SaveFilterEntry> entries = {
-        {QStringLiteral("JPEG Bitmap (JPG)"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe")},
+        {QStringLiteral("JPEG Bitmap (JPG)"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe")},
          SaveFormat::Jpeg},
         {QStringLiteral("CompuServe Bitmap (GIF)"), {QStringLiteral("gif")}, SaveFormat::Gif},
-        {QStringLiteral("TIFF Bitmap (TIF)"), {QStringLiteral("tif"), QStringLiteral("tiff")}, SaveFormat::Tiff},
+        {QStringLiteral("TIFF Bitmap (TIF)"),
+         {QStringLiteral("tif"), QStringLiteral("tiff")},
+         SaveFormat::Tiff},
         {QStringLiteral("PaintBrush (PCX)"), {QStringLiteral("pcx")}, SaveFormat::Pcx},
         {QStringLiteral("Portable Network Graphics (PNG)"), {QStringLiteral("png")}, SaveFormat::Png},
         {QStringLiteral("Windows Bitmap (BMP)"), {QStringLiteral("bmp")}, SaveFormat::WindowsBmp},

@@ -143,7 +143,7 @@ QImage loadPicture(const QString &path);
 enum class SaveFormat { Jpeg, Gif, Tiff, Pcx, Png, WindowsBmp, Os2Bmp };
 
 struct SaveFilterEntry {
-    QString label;       // "JPEG Bitmap (JPG)"
+    QString label;        // "JPEG Bitmap (JPG)"
     QStringList suffixes; // lower case, without the dot; the first is the default
     SaveFormat format;
 };

@@ -91,10 +91,12 @@ bool encodeJpeg(const QImage &rgb32, JpegSettings settings, JpegSink &sink)
 QByteArray jpegBytes(const QImage &picture, JpegSettings settings)
 {
     if (picture.width() > MaxJpegSide || picture.height() > MaxJpegSide)
-        throw PixlaneError(QStringLiteral("Obrázek %1 × %2 bodů je pro formát JPEG příliš velký (nejvýše %3 bodů na stranu).")
-                               .arg(picture.width())
-                               .arg(picture.height())
-                               .arg(MaxJpegSide));
+        throw PixlaneError(
+            QStringLiteral(
+                "Obrázek %1 × %2 bodů je pro formát JPEG příliš velký (nejvýše %3 bodů na stranu).")
+                .arg(picture.width())
+                .arg(picture.height())
+                .arg(MaxJpegSide));
     if (settings.quality < 1 || settings.quality > 100 || settings.smoothing < 0 || settings.smoothing > 100)
         throw PixlaneError(QStringLiteral("Neplatné nastavení JPEG (kvalita 1 až 100, vyhlazení 0 až 100)."));
     const QImage rgb32 = opaqueTrueColour(picture);
@@ -161,9 +163,11 @@ QByteArray magickBytes(const QImage &picture, const char *format)
 QByteArray os2BmpBytes(const QImage &picture)
 {
     if (picture.width() > 0xFFFF || picture.height() > 0xFFFF)
-        throw PixlaneError(QStringLiteral("Obrázek %1 × %2 bodů je pro formát OS/2 BMP příliš velký (nejvýše 65535 bodů na stranu).")
-                               .arg(picture.width())
-                               .arg(picture.height()));
+        throw PixlaneError(
+            QStringLiteral(
+                "Obrázek %1 × %2 bodů je pro formát OS/2 BMP příliš velký (nejvýše 65535 bodů na stranu).")
+                .arg(picture.width())
+                .arg(picture.height()));
     const QImage rgb = opaqueTrueColour(picture);
     const int width = rgb.width(), height = rgb.height();
     const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
@@ -221,7 +225,8 @@ QString reason(int error)
 
 [[noreturn]] void saveFailed(const QString &path, const QString &why)
 {
-    throw PixlaneError(QStringLiteral("Obrázek %1 nelze uložit: %2.").arg(displayFileName(QDir::toNativeSeparators(path)), why));
+    throw PixlaneError(QStringLiteral("Obrázek %1 nelze uložit: %2.")
+                           .arg(displayFileName(QDir::toNativeSeparators(path)), why));
 }
 
 } // namespace
@@ -237,7 +242,8 @@ QByteArray encode(const QImage &picture, SaveFormat format, JpegSettings jpeg)
     case SaveFormat::Jpeg:
         return jpegBytes(picture, jpeg);
     case SaveFormat::Gif:
-        return magickBytes(picture.depth() == 1 ? picture.convertToFormat(QImage::Format_RGB32) : picture, "GIF");
+        return magickBytes(picture.depth() == 1 ? picture.convertToFormat(QImage::Format_RGB32) : picture,
+                           "GIF");
     case SaveFormat::Tiff:
         return qtBytes(picture, "tiff", 1); // LZW
     case SaveFormat::Pcx:
@@ -258,11 +264,13 @@ void replaceFile(const QString &path, const QByteArray &data)
     const QByteArray target = fileNameToBytes(info.absoluteFilePath());
     const QByteArray folder = fileNameToBytes(info.absolutePath());
 
-    struct stat old {};
+    struct stat old {
+    };
     mode_t mode;
     if (::lstat(target.constData(), &old) == 0) {
         if (S_ISLNK(old.st_mode))
-            saveFailed(path, QStringLiteral("na jeho místě je symbolický odkaz, přes který program nezapisuje"));
+            saveFailed(path,
+                       QStringLiteral("na jeho místě je symbolický odkaz, přes který program nezapisuje"));
         if (!S_ISREG(old.st_mode))
             saveFailed(path, QStringLiteral("na jeho místě není obyčejný soubor"));
         mode = old.st_mode & 07777;
