@@ -32,9 +32,27 @@ QImage trueColour(const QImage &picture)
     return picture.format() == format ? picture : picture.convertToFormat(format);
 }
 
+// ImageMagick's policy caps the side and the area of a picture it holds. Its bulk import does not
+// fail cleanly past those caps (it aborts the process), so larger pictures are refused here.
+void checkMagickLimits(const QImage &picture)
+{
+    using namespace MagickCore;
+    const auto width = MagickSizeType(picture.width());
+    const auto height = MagickSizeType(picture.height());
+    const MagickSizeType maxWidth = GetMagickResourceLimit(WidthResource);
+    const MagickSizeType maxHeight = GetMagickResourceLimit(HeightResource);
+    if (width > maxWidth || height > maxHeight || width * height > GetMagickResourceLimit(AreaResource))
+        throw PixlaneError(QStringLiteral("Snímek %1 × %2 bodů je na tuto úpravu příliš velký (nejvýše %3 × %4 bodů).")
+                               .arg(picture.width())
+                               .arg(picture.height())
+                               .arg(qulonglong(std::min<MagickSizeType>(maxWidth, 1000000)))
+                               .arg(qulonglong(std::min<MagickSizeType>(maxHeight, 1000000))));
+}
+
 Magick::Image toMagick(const QImage &picture)
 {
     initMagick();
+    checkMagickLimits(picture);
     const QImage source = trueColour(picture);
     Magick::Image image;
     image.quiet(true);
