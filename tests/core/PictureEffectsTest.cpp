@@ -354,13 +354,14 @@ TEST(PictureEffects, APictureBeyondImageMagicksLimitsIsRefused)
     QImage wide(17000, 2, QImage::Format_RGB32);
     wide.fill(Qt::gray);
     try {
-        fx::rgb(wide, {10, 0, 0});
+        fx::userFilter(wide, {{0, 0, 0, 0, 2, 0, 0, 0, 0}, 1, 0});
         ADD_FAILURE() << "no refusal";
     } catch (const PixlaneError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("příliš velký"))) << e.what();
     }
-    // The FFT filter does not go through ImageMagick and takes it.
+    // What does not carry the picture over to ImageMagick takes it.
     EXPECT_EQ(fx::fftFilter(wide, {0, 50}).size(), wide.size());
+    EXPECT_EQ(fx::rgb(wide, {10, 0, 0}).pixel(16999, 1), qRgb(170, 160, 164)); // Qt::gray is #a0a0a4
 }
 
 TEST(PictureEffects, PreviewScalesOnlyPixelSizes)

@@ -176,16 +176,16 @@ TEST(AdjustDialogs, AFailedApplyIsReportedAndTheDialogStays)
     EnvGuard answer("PIXLANE_TEST_AUTOANSWER", QByteArray("yes"));
     QImage wide(17000, 4, QImage::Format_RGB32);
     wide.fill(Qt::gray);
-    AdjustDialog dialog(wide, AdjustDialog::Kind::Colour);
+    AdjustDialog dialog(wide, AdjustDialog::Kind::Effects);
     dialog.show();
     ASSERT_TRUE(waitForPreview(dialog, 0));
-    dialog.findChild<QSlider *>(QStringLiteral("tbKontrast"))->setValue(30);
+    dialog.findChild<QSpinBox *>(QStringLiteral("edJadro5"))->setValue(2);
     dialog.accept();
     EXPECT_TRUE(dialog.busy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busy(); }, 10000));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QImage());
-    EXPECT_TRUE(dialog.findChild<QSlider *>(QStringLiteral("tbKontrast"))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QSpinBox *>(QStringLiteral("edJadro5"))->isEnabled());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
 }
