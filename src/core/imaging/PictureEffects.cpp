@@ -3,6 +3,8 @@
 #include "PixlaneError.h"
 
 #include <Magick++.h>
+#include <QPainter>
+#include <QTransform>
 #include <fftw3.h>
 
 #include <algorithm>
@@ -385,16 +387,30 @@ QImage morphology(const QImage &picture, const Morphology &p)
 QImage rotate(const QImage &picture, const Rotation &p)
 {
     const double angle = std::fmod(p.angle, 360.0);
-    if (angle == 0.0)
+    if (picture.isNull() || angle == 0.0)
         return unchanged(picture);
     const bool alpha = picture.hasAlphaChannel() || p.background.alpha() < 255;
-    return withMagick(alpha ? picture.convertToFormat(QImage::Format_ARGB32) : picture, [&](Magick::Image &image) {
-        Magick::ColorRGB background(p.background.redF(), p.background.greenF(), p.background.blueF());
-        background.alpha(1.0 - p.background.alphaF()); // ImageMagick 6 counts alpha as opacity
-        image.backgroundColor(background);
-        image.rotate(-angle); // ImageMagick turns clockwise
-        image.page(Magick::Geometry(0, 0, 0, 0));
-    });
+    const QImage source = alpha ? picture.convertToFormat(QImage::Format_ARGB32) : trueColour(picture);
+    QTransform turn;
+    turn.rotate(-angle); // counter-clockwise on screen, where y grows downwards
+    // Quarter turns move pixels exactly.
+    if (std::fmod(angle, 90.0) == 0.0)
+        return source.transformed(turn);
+    // Qt's painter turns with bilinear sampling, much quicker than ImageMagick's three shears
+    // and so usable for the live preview as well.
+    const QRect bounds = turn.mapRect(QRectF(source.rect())).toAlignedRect();
+    QImage result(bounds.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (result.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+    result.fill(p.background);
+    {
+        QPainter painter(&result);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        painter.setTransform(turn, true);
+        painter.drawImage(0, 0, source);
+    }
+    return alpha ? result.convertToFormat(QImage::Format_ARGB32) : result;
 }
 
 QImage apply(const QImage &picture, const Settings &settings)
