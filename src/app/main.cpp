@@ -1,3 +1,4 @@
+#include "ClientLock.h"
 #include "DM.h"
 #include "DatabaseLayer.h"
 #include "GuiInteraction.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QTranslator>
 
 #include <memory>
@@ -50,6 +52,10 @@ int main(int argc, char *argv[])
     case DatabaseLayer::Verdict::Usable:
         break;
     }
+
+    // Held for the whole run: the updater waits until no client holds one before it
+    // replaces the program's files.
+    const std::unique_ptr<QLockFile> clientLock = ClientLock::hold(Home::folder());
 
     // Declared first so the data module outlives every window.
     std::unique_ptr<TDM> dm;

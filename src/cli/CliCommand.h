@@ -67,3 +67,6 @@ int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.c
 int cliRender(CliContext &ctx, const QStringList &args);         // CliRender.cpp
 int cliTransferTest(CliContext &ctx, const QStringList &args);   // CliTransfer.cpp
 int cliTransferRun(CliContext &ctx, const QStringList &args);    // CliTransfer.cpp
+int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
+int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp

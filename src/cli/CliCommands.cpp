@@ -42,6 +42,12 @@ const QList<CliCommand> &cliCommands()
         {"transfer test", "", "otestuje spojení s laboratoří (0 = v pořádku, 1 = neúspěšný)", 0, 0, cliTransferTest, {}},
         {"transfer run", "", "odešle potvrzené zakázky do laboratoře (0 = vše odesláno, 1 = některá zůstala)", 0, 0,
          cliTransferRun, {}},
+        {"update check", "", "vypíše verzi klienta a master DB na serveru a co by bylo nabídnuto", 0, 0,
+         cliUpdateCheck, {}},
+        {"update master", "", "stáhne a nainstaluje novou master DB (ptá se, bez --yes odmítne)", 0, 0,
+         cliUpdateMaster, {}},
+        {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
+         cliUpdateClient, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;

@@ -162,6 +162,15 @@ void TransferEngine::requestStop(bool abortTransfer)
     m_stopRequested = true;
     if (abortTransfer && m_ftp)
         m_ftp->abort();
+    if (abortTransfer && m_updates)
+        m_updates->abort();
+}
+
+Updates &TransferEngine::enableUpdates(const Updates::Options &options)
+{
+    m_updates = std::make_unique<Updates>(m_dm, m_settings, m_observer, options);
+    m_updateCheck = [this](const QString &body) { m_updates->check(body); };
+    return *m_updates;
 }
 
 // A status outside 2xx is an error of the request (406 only where allowed); the body is returned.
