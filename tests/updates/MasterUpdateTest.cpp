@@ -30,6 +30,12 @@ TEST_F(MasterUpdate, TheNewCatalogueIsInUseAtOnce)
     publishMaster(readAll(zip));
     // A master.zip left in the home folder blocks nothing and is not touched.
     writeAll(home.file(QStringLiteral("master.zip")), "zbytek");
+    // Work files a crash left behind go; a link under such a name is not followed or removed.
+    writeAll(home.file(QStringLiteral(".master.zip-Ab12Cd")), "přerušené stahování");
+    writeAll(home.file(QStringLiteral(".Master.mdb.new-Xy34Zw")), "přerušená kontrola");
+    QTemporaryDir elsewhere;
+    writeAll(elsewhere.filePath(QStringLiteral("cizi.zip")), "cizí");
+    QFile::link(elsewhere.filePath(QStringLiteral("cizi.zip")), home.file(QStringLiteral(".master.zip-odkaz")));
     const QByteArray userBefore = hashOf(home.file(QStringLiteral("User.mdb")));
     const QByteArray masterBefore = readAll(home.file(QStringLiteral("Master.mdb")));
 
@@ -51,7 +57,8 @@ TEST_F(MasterUpdate, TheNewCatalogueIsInUseAtOnce)
     EXPECT_EQ(hashOf(home.file(QStringLiteral("User.mdb"))), userBefore);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("readme.txt"))));
     EXPECT_EQ(readAll(home.file(QStringLiteral("master.zip"))), QByteArray("zbytek"));
-    EXPECT_TRUE(leftovers(home.path()).isEmpty()) << leftovers(home.path()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(leftovers(home.path()), QStringList{QStringLiteral(".master.zip-odkaz")});
+    EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("cizi.zip"))), QByteArray("cizí"));
     EXPECT_GT(progressWhileOpen, 0);
     EXPECT_TRUE(observer.objects.contains(QStringLiteral("master.mdb")));
     EXPECT_TRUE(observer.operations.contains(QStringLiteral("Přijímám soubor")));

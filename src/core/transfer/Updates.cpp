@@ -164,6 +164,15 @@ void checkStagedMaster(const QString &file)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Work files of an update that a crash left behind; the names are the client's own.
+void removeStaleWorkFiles(const QString &home)
+{
+    const QDir dir(home);
+    for (const QString &name : dir.entryList({QStringLiteral(".master.zip-*"), QStringLiteral(".Master.mdb.new-*")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        QFile::remove(dir.filePath(name));
+}
+
 // A call point for the mask installation check ("CheckInstalledMasks"): a new
 // catalogue brings its own installed flags, which hold until the check runs. The
 // check itself is not part of the client yet; once it is, it is called from here.
@@ -383,6 +392,7 @@ void Updates::DownloadMasterDatabase()
     // Downloaded under a name of its own beside the catalogue: a master.zip left
     // there by anyone neither blocks the download nor gets overwritten.
     const QString home = withTrailingSeparator(m_dm.homeFolder());
+    removeStaleWorkFiles(home);
     QTemporaryFile zip(home + QStringLiteral(".master.zip-XXXXXX"));
     if (!zip.open())
         throw PixlaneError(QStringLiteral("Ve složce %1 nelze vytvořit dočasný soubor: %2").arg(native(home), zip.errorString()));
