@@ -1,3 +1,4 @@
+#include "ClientLock.h"
 #include "DM.h"
 #include "DatabaseLayer.h"
 #include "GuiInteraction.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QTranslator>
 
 #include <memory>
@@ -51,6 +53,10 @@ int main(int argc, char *argv[])
     case DatabaseLayer::Verdict::Usable:
         break;
     }
+
+    // Held for the whole run: the updater waits until no client holds one before it
+    // replaces the program's files.
+    const std::unique_ptr<QLockFile> clientLock = ClientLock::hold(Home::folder());
 
     // Declared first so the data module outlives every window.
     std::unique_ptr<TDM> dm;

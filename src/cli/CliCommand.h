@@ -71,3 +71,6 @@ int cliTransferTest(CliContext &ctx, const QStringList &args);   // CliTransfer.
 int cliTransferRun(CliContext &ctx, const QStringList &args);    // CliTransfer.cpp
 int cliMediaCopy(CliContext &ctx, const QStringList &args);      // CliMedia.cpp
 int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp
+int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
+int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp

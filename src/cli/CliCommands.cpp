@@ -56,6 +56,12 @@ const QList<CliCommand> &cliCommands()
          cliMediaCopy, {}},
         {"media confirm", "ZAKÁZKA…", "potvrdí, že centrála načetla zakázky z média (označí je jako odeslané)", 1,
          -1, cliMediaConfirm, {}},
+        {"update check", "", "vypíše verzi klienta a master DB na serveru a co by bylo nabídnuto", 0, 0,
+         cliUpdateCheck, {}},
+        {"update master", "", "stáhne a nainstaluje novou master DB (ptá se, bez --yes odmítne)", 0, 0,
+         cliUpdateMaster, {}},
+        {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
+         cliUpdateClient, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;

@@ -159,6 +159,24 @@ void TDM::OpenDatabases()
     m_master = open(masterFile, m_masterName, masterTables());
 }
 
+void TDM::CloseMaster()
+{
+    if (m_master.isValid())
+        m_master.close();
+}
+
+void TDM::ReopenMaster()
+{
+    if (!m_master.isValid())
+        throw PixlaneError(masterDatabaseMissingMessage());
+    m_master.close();
+    if (!m_master.open())
+        Sql::fail(m_master, m_master.lastError());
+    Sql::checkDatabase(m_master, masterTables());
+    Sql::run(m_master, QStringLiteral("PRAGMA foreign_keys = ON"));
+    Sql::installCzechFolding(m_master);
+}
+
 void TDM::SeedConfig()
 {
     Sql::Transaction tx(m_user);

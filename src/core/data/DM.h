@@ -24,6 +24,10 @@ public:
     void Start();
     void OpenDatabases();
     void SeedConfig();
+    // The master connection alone, for the swap of a downloaded catalogue: closed
+    // (every query on it ends with it), then opened and checked as at start.
+    void CloseMaster();
+    void ReopenMaster();
 
     QSqlDatabase userDb() const { return m_user; }
     QSqlDatabase masterDb() const { return m_master; }

@@ -162,6 +162,16 @@ void TransferEngine::requestStop(bool abortTransfer)
     m_stopRequested = true;
     if (LabFtp *session = m_ftpForStop.load(); abortTransfer && session)
         session->abort();
+    if (Updates *updates = m_updatesForStop.load(); abortTransfer && updates)
+        updates->abort();
+}
+
+Updates &TransferEngine::enableUpdates(const Updates::Options &options)
+{
+    m_updates = std::make_unique<Updates>(m_dm, m_settings, m_observer, options);
+    m_updatesForStop = m_updates.get();
+    m_updateCheck = [this](const QString &body) { m_updates->check(body); };
+    return *m_updates;
 }
 
 // A status outside 2xx is an error of the request (406 only where allowed); the body is returned.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "Updates.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -68,6 +69,13 @@ public:
     // Given the body of a successful "offline/test_connection": the update check.
     using UpdateCheck = std::function<void(const QString &body)>;
     void setUpdateCheck(UpdateCheck check) { m_updateCheck = std::move(check); }
+    // The client's own update check (Updates.h) with this engine's settings and
+    // observer; replaces a check set before. The downloads report through the
+    // observer like a transfer, and requestStop(true) ends them.
+    Updates &enableUpdates(const Updates::Options &options = {});
+    // After testConnection(): the user accepted the client update and the updater
+    // has been started, so the client must end now (no other question follows).
+    bool clientMustEnd() const { return m_updates && m_updates->clientMustEnd(); }
 
     // The connection test; true when it passed. Every outcome has been shown.
     bool testConnection();
@@ -146,6 +154,8 @@ private:
     std::atomic<LabFtp *> m_ftpForStop{nullptr};
     std::unique_ptr<LabHttp> m_http;
     UpdateCheck m_updateCheck;
+    std::unique_ptr<Updates> m_updates;
+    std::atomic<Updates *> m_updatesForStop{nullptr};
 
     bool m_active = false;
     std::atomic<bool> m_stopRequested{false};
