@@ -97,6 +97,7 @@ private:
     void acZrusZakExecute();
     void acUnmarkExecute();
     void acKalibraceExecute();
+    void acEditujSnimekExecute();
     void acAboutExecute();
     void mnNapovedaClick();
     void LViewDblClick();
