@@ -63,6 +63,8 @@ int cliOrderUnconfirm(CliContext &ctx, const QStringList &args); // CliOrder.cpp
 int cliOrderDelete(CliContext &ctx, const QStringList &args);    // CliOrder.cpp
 int cliOrderPrice(CliContext &ctx, const QStringList &args);     // CliOrder.cpp
 int cliOrderItem(CliContext &ctx, const QStringList &args);      // CliOrder.cpp
+int cliPictureEdit(CliContext &ctx, const QStringList &args);    // CliPicture.cpp
+int cliPictureSelect(CliContext &ctx, const QStringList &args);  // CliPicture.cpp
 int cliArchiveImport(CliContext &ctx, const QStringList &args);  // CliArchive.cpp
 int cliRender(CliContext &ctx, const QStringList &args);         // CliRender.cpp
 int cliTransferTest(CliContext &ctx, const QStringList &args);   // CliTransfer.cpp

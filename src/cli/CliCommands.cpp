@@ -38,6 +38,12 @@ const QList<CliCommand> &cliCommands()
           {"description", "TEXT"}}},
         {"render", "SNÍMEK PRÁCE FORMÁT", "vykreslí finální výstup snímku do souboru JPEG", 3, 3, cliRender,
          {{"out", "SOUBOR"}}},
+        {"picture edit", "VSTUP VÝSTUP [ÚPRAVA…]",
+         "upraví snímek příkazy editoru (crop:X1,Y1,X2,Y2 rotate:0|90|180|270 mirror-v mirror-h negative grey mono "
+         "truecolor clear) a uloží jej ve formátu podle přípony výstupu",
+         2, -1, cliPictureEdit, {{"os2", nullptr}}},
+        {"picture select", "ŠÍŘKAxVÝŠKA", "vypíše počáteční výběr editoru (x1xy1  x2xy2) pro produkt nebo poměr V/Š",
+         1, 1, cliPictureSelect, {{"product", "SIRKAxVYSKA"}, {"ratio", "V/Š"}}},
         {"archive import", "SOUBOR", "uloží snímek do archivu a vypíše jeho číslo", 1, 1, cliArchiveImport, {}},
         {"transfer test", "", "otestuje spojení s laboratoří (0 = v pořádku, 1 = neúspěšný)", 0, 0, cliTransferTest, {}},
         {"transfer run", "", "odešle potvrzené zakázky do laboratoře (0 = vše odesláno, 1 = některá zůstala)", 0, 0,
