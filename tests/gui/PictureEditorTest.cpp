@@ -85,8 +85,8 @@ int whiteQuadrant(const QImage &img)
 template <typename F> void whenModalOpens(F &&act)
 {
     QTimer::singleShot(0, [act = std::forward<F>(act)]() mutable {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        act(QApplication::activeModalWidget());
+        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
+            act(QApplication::activeModalWidget());
     });
 }
 
@@ -308,7 +308,7 @@ TEST_F(OrderItemEditor, ClosingWithSaveRefreshesTheOrder)
     action(w, "mnOriznout")->trigger();
     ui.queue(Interaction::Answer::Yes);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
 
     EXPECT_NE(Pictures::read(archiveFile), before);
     EXPECT_EQ(QImage(archiveFile).size(), QSize(300, 200));
@@ -335,7 +335,7 @@ TEST_F(OrderItemEditor, ThumbnailFollowsTheEditedPicture)
     action(w, "mnOriznout")->trigger();
     ui.queue(Interaction::Answer::Yes);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs->loadedCount() == 1; }, 5000));
     const QImage tall = thumbs->item(0)->data(ThumbnailView::ImageRole).value<QImage>();
     EXPECT_LT(tall.width(), tall.height());
@@ -362,7 +362,7 @@ TEST_F(OrderItemEditor, OrderWindowClosedFirstNeverWritesTheArchivePicture)
     openItem(400, 300);
     action(w, "mnNegativ")->trigger();
     orderWindow->close();
-    QTRY_VERIFY(orderWindow.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orderWindow.isNull(); }, 5000));
 
     // Declining the other place: nothing written, the window stays.
     ui.clear();
@@ -380,7 +380,7 @@ TEST_F(OrderItemEditor, OrderWindowClosedFirstNeverWritesTheArchivePicture)
     ui.queue(Interaction::Answer::Yes);
     ui.queue(Interaction::Answer::Yes);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
     EXPECT_EQ(Pictures::read(archiveFile), before);
     EXPECT_EQ(QImage(elsewhere).size(), QSize(400, 300));
 }
@@ -400,7 +400,7 @@ TEST_F(OrderItemEditor, OrderLeavingTheEditingStateIsNotWrittenInto)
         EXPECT_EQ(ui.texts(QStringLiteral("warning")).size(), 1);
         ui.queue(Interaction::Answer::No); // close without saving
         w->close();
-        QTRY_VERIFY(w.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
         EXPECT_EQ(Pictures::read(archiveFile), before);
         delete orderWindow.data();
     }
@@ -579,6 +579,42 @@ TEST_F(PictureEditor, ToolButtonsAtMostOneDownAndMagicWandSelectsTheArea)
     EXPECT_TRUE(w->view()->popupEnabled());
 }
 
+TEST_F(PictureEditor, EllipseAndPolygonSelections)
+{
+    TUpravaF *w = openOn(writeMarked("s.png", 100, 80));
+    w->zoomBoxChange(QStringLiteral("100"));
+    PictureCanvas *view = w->view();
+    const auto at = [view](int x, int y) { return view->toView(QPointF(x, y)).toPoint(); };
+
+    child<QToolButton>(w, "btElipsa")->click();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(10, 10));
+    QTest::mouseMove(view->viewport(), at(50, 40));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(50, 40));
+    EXPECT_EQ(view->selectionRect(), QRect(10, 10, 40, 30));
+    EXPECT_FALSE(view->selectionIsRectangle());
+    EXPECT_FALSE(view->selection().contains(QPointF(11, 11)));
+    EXPECT_TRUE(view->selection().contains(QPointF(30, 25)));
+
+    child<QToolButton>(w, "btPolygon")->click();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(10, 10));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(60, 10));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at(60, 50));
+    EXPECT_EQ(view->selectionRect(), QRect(10, 10, 50, 40));
+    EXPECT_TRUE(view->selection().contains(QPointF(55, 15)));
+    EXPECT_FALSE(view->selection().contains(QPointF(15, 45)));
+
+    // Cutting an ellipse whites out the ellipse, not its corners.
+    child<QToolButton>(w, "btElipsa")->click();
+    view->setSelectionPath([] {
+        QPainterPath p;
+        p.addEllipse(QRectF(50, 40, 50, 40));
+        return p;
+    }());
+    action(w, "mnVyjmout")->trigger();
+    EXPECT_TRUE(isWhite(w->picture().pixel(75, 60)));
+    EXPECT_FALSE(isWhite(w->picture().pixel(98, 78)));
+}
+
 TEST(MagicWandMask, ToleranceDecidesWhatCounts)
 {
     QImage img(10, 1, QImage::Format_RGB32);
@@ -714,7 +750,7 @@ TEST_F(PictureEditor, YesOnAnUnmodifiedPictureWritesNothing)
     QPointer<TUpravaF> w = openOn(path);
     ui.queue(Interaction::Answer::Yes);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
     // The question is still asked, as always on closing.
     EXPECT_EQ(ui.texts(QStringLiteral("yesnocancel")).size(), 1);
     EXPECT_EQ(Pictures::read(path), original);
@@ -729,7 +765,7 @@ TEST_F(PictureEditor, CancelOnClosingKeepsTheWindow)
     EXPECT_TRUE(w->isVisible());
     ui.queue(Interaction::Answer::No);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
 }
 
 // --- callers -----------------------------------------------------------------------------------
@@ -777,7 +813,7 @@ TEST_F(PictureEditor, MaskModeWritesTheCutWithoutTextObjects)
     o.colour = Qt::black;
     w->view()->addTextObject(o);
     action(w, "mnVlozDoMasky")->trigger();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
     EXPECT_TRUE(ui.texts(QStringLiteral("yesnocancel")).isEmpty());
     const QImage cut(out);
     ASSERT_EQ(cut.size(), QSize(400, 200));
@@ -811,7 +847,7 @@ TEST_F(PictureEditor, MaskResultIsANewUnsavedPicture)
     w->chooseSaveFile = [saved](QWidget *, const QString &) { return saved; };
     ui.queue(Interaction::Answer::Yes);
     w->close();
-    QTRY_VERIFY(w.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
     EXPECT_EQ(QImage(saved).size(), QSize(60, 40));
 }
 

@@ -505,8 +505,7 @@ void PictureCanvas::mousePressEvent(QMouseEvent *event)
         m_dragging = true;
         break;
     case ToolPolygon:
-        if (m_polygon.isEmpty())
-            m_polygon << at;
+        // Each click a corner; a double click closes the polygon.
         m_polygon << at;
         viewport()->update();
         break;
@@ -618,9 +617,10 @@ void PictureCanvas::finishDrag(QPointF end)
 void PictureCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPointF at = toPicture(event->position());
+    // Usually the double click's own press placed the last corner already.
+    if (m_tool == ToolPolygon && !m_polygon.isEmpty() && m_polygon.last() != at)
+        m_polygon << at;
     if (m_tool == ToolPolygon && m_polygon.size() >= 3) {
-        // The double click's own press added a point twice; the polygon closes on the last one.
-        m_polygon.removeLast();
         QPainterPath path;
         path.addPolygon(QPolygonF(QList<QPointF>(m_polygon.begin(), m_polygon.end())));
         path.closeSubpath();

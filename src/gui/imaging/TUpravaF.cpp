@@ -1,6 +1,9 @@
 #include "TUpravaF.h"
 
+#if __has_include("AdjustDialogs.h")
 #include "AdjustDialogs.h"
+#define PIXLANE_HAVE_ADJUST 1
+#endif
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Interaction.h"
@@ -126,10 +129,12 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
         colour = chosen;
         return true;
     };
+#ifdef PIXLANE_HAVE_ADJUST
     adjustColours = [](QImage &picture, QWidget *parent) {
         return AdjustDialogs::runColourAdjustment(picture, parent);
     };
     applyEffects = [](QImage &picture, QWidget *parent) { return AdjustDialogs::runEffects(picture, parent); };
+#endif
 
     m_view->rectangleRule = [this](const QRect &r) { return applyRatioLock(r); };
     connectCommands();
@@ -944,17 +949,21 @@ void TUpravaF::showEvent(QShowEvent *event)
         m_view->newObjectTemplate.font = m_font;
         m_view->newObjectTemplate.pixelHeight = pixelHeight(m_font);
         m_view->newObjectTemplate.colour = m_textColour;
+        const auto hideButton = [](QAction *slot, QToolButton *button) {
+            slot->setVisible(false);
+            button->hide();
+        };
         if (maskMode) {
             m_cmd.mnSoubor->menuAction()->setVisible(false);
-            m_cmd.slotNovy->setVisible(false);
-            m_cmd.slotOtevrit->setVisible(false);
-            m_cmd.slotUlozit->setVisible(false);
+            hideButton(m_cmd.slotNovy, m_cmd.btNovy);
+            hideButton(m_cmd.slotOtevrit, m_cmd.btOtevrit);
+            hideButton(m_cmd.slotUlozit, m_cmd.btUlozit);
             m_cmd.mnVlozDoMasky->setVisible(true);
             UpdateMenuItems();
         }
         if (openedFromOrder) {
-            m_cmd.slotNovy->setVisible(false);
-            m_cmd.slotOtevrit->setVisible(false);
+            hideButton(m_cmd.slotNovy, m_cmd.btNovy);
+            hideButton(m_cmd.slotOtevrit, m_cmd.btOtevrit);
             m_cmd.mnNovy->setEnabled(false);
             m_cmd.mnOtevrit->setEnabled(false);
         }
