@@ -873,7 +873,7 @@ TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
         EXPECT_LT(saturation(disabledLook), 60);
         disabled += a->isEnabled() ? 0 : 1;
     }
-    EXPECT_EQ(disabled, 3) << "back to in-progress, edit picture and from mask";
+    EXPECT_EQ(disabled, 2) << "back to in-progress and from mask";
 }
 
 TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)
