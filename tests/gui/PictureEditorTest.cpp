@@ -469,6 +469,28 @@ TEST_F(PictureEditor, BlackAndWhiteAndTrueColourOnlyFromTheOtherKind)
     EXPECT_TRUE(PictureEdit::isTrueColour(w->picture()));
 }
 
+TEST_F(PictureEditor, ColourAdjustmentAndEffectsDialogsChangeThePictureOnOkOnly)
+{
+    for (const char *command : {"mnUpravaBarev", "mnEfekty"}) {
+        SCOPED_TRACE(command);
+        QPointer<TUpravaF> w = openOn(writeMarked("adj.png", 120, 90));
+        const QImage original = w->picture();
+        whenModalOpens([](QWidget *dialog) { child<QPushButton>(dialog, "btZrusit")->click(); });
+        action(w, command)->trigger();
+        EXPECT_FALSE(w->modified());
+        EXPECT_EQ(w->picture(), original);
+
+        whenModalOpens([](QWidget *dialog) { child<QPushButton>(dialog, "btOK")->click(); });
+        action(w, command)->trigger();
+        EXPECT_TRUE(w->modified());
+        EXPECT_TRUE(action(w, "mnZpet")->isEnabled());
+        action(w, "mnZpet")->trigger();
+        EXPECT_EQ(w->picture(), original);
+        w->setModified(false);
+        w->close();
+    }
+}
+
 // --- rotation ----------------------------------------------------------------------------------
 
 TEST_F(PictureEditor, RotationDialogPreviewsFromTheUnrotatedPictureAndResetsOnOpening)

@@ -1,9 +1,6 @@
 #include "TUpravaF.h"
 
-#if __has_include("AdjustDialogs.h")
 #include "AdjustDialogs.h"
-#define PIXLANE_HAVE_ADJUST 1
-#endif
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Interaction.h"
@@ -129,12 +126,10 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
         colour = chosen;
         return true;
     };
-#ifdef PIXLANE_HAVE_ADJUST
     adjustColours = [](QImage &picture, QWidget *parent) {
         return AdjustDialogs::runColourAdjustment(picture, parent);
     };
     applyEffects = [](QImage &picture, QWidget *parent) { return AdjustDialogs::runEffects(picture, parent); };
-#endif
 
     m_view->rectangleRule = [this](const QRect &r) { return applyRatioLock(r); };
     connectCommands();
