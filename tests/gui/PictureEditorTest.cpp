@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,6 +196,57 @@ TEST_F(PictureEditor, EmptyEditorThenLoadedPictureEnablesTheCommands)
     EXPECT_EQ(child<QSlider>(w, "tbZoom")->value(), int(w->view()->zoom() * 10));
     EXPECT_EQ(w->jpegQuality(), 80);
     EXPECT_EQ(w->jpegSmoothing(), 10);
+}
+
+TEST_F(PictureEditor, MenusCaptionsAndShortcuts)
+{
+    TUpravaF *w = editor();
+    struct Command {
+        const char *name;
+        QString caption;
+        QKeySequence shortcut;
+    };
+    const Command commands[] = {
+        {"mnNovy", "&Nový", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"mnOtevrit", "&Otevřít", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mnUlozit", "&Uložit", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnUlozitJako", "Uložit &Jako...", {}},
+        {"mnZpet", "&Zpět", {}},
+        {"mnVyjmout", "&Vyjmout", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mnKopirovat", "&Kopírovat", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"mnVlozit", "V&ložit", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"mnVlozitDoVyberu", "Vl&ožit do výběru", {}},
+        {"mnOriznout", "Oříznout", {}},
+        {"mnUpravaBarev", "Úprava &Barev...", {}},
+        {"mnNegativ", "&Negativ", {}},
+        {"mnStupneSedi", "&Stupně šedi", {}},
+        {"mnCernobile", "Převeď na černobílé", {}},
+        {"mnTrueColor", "Převeď na True color", {}},
+        {"mnVymaz", "&Vymaž", {}},
+        {"mnEfekty", "&Efekty...", {}},
+        {"mnRotace", "&Rotace", {}},
+        {"mnVertikalni", "&Vertikální zrcadlo", {}},
+        {"mnHorizontalni", "&Horizontální zrcadlo", {}},
+        {"mnVlozDoMasky", "Vlož do masky", {}},
+    };
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(action(w, c.name)->text(), c.caption);
+        EXPECT_EQ(action(w, c.name)->shortcut(), c.shortcut);
+    }
+    QStringList menus;
+    for (QAction *a : w->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Soubor", "Úpr&avy", "&Obraz", "&Nástroje", "Vlož do masky"}));
+    QStringList tools;
+    for (QToolButton *b : w->commands().tools)
+        tools << b->toolTip();
+    EXPECT_EQ(tools, (QStringList{"Vybrat", "Vybrat", "Vybrat", "Vybrat", "Kouzelná ruka", "Text", "Ruka", "Lupa"}));
+    QStringList popup;
+    for (QAction *a : child<QMenu>(w, "pmText")->actions())
+        popup << a->text();
+    EXPECT_EQ(popup, (QStringList{"Písmo", "Barva", "Roztáhni", "", "Odstraň"}));
+    EXPECT_EQ(child<QCheckBox>(w, "cbPomer")->text(), QStringLiteral("Poměr stran"));
 }
 
 TEST_F(PictureEditor, ZoomBoxAndSliderFollowEachOther)
@@ -594,9 +646,14 @@ TEST_F(PictureEditor, ToolButtonsAtMostOneDownAndMagicWandSelectsTheArea)
     EXPECT_FALSE(wand->isChecked());
     EXPECT_EQ(w->view()->tool(), PictureCanvas::ToolNone);
 
-    // The magnifier switches the pop-up menu off, the raster tools on again.
+    // The magnifier switches the pop-up menu off, the raster tools on again; a click zooms in.
     child<QToolButton>(w, "btLupa")->click();
     EXPECT_FALSE(w->view()->popupEnabled());
+    const double zoom = w->view()->zoom();
+    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {}, w->view()->toView(QPointF(50, 40)).toPoint());
+    EXPECT_DOUBLE_EQ(w->view()->zoom(), zoom * 2);
+    QTest::mouseClick(w->view()->viewport(), Qt::RightButton, {}, w->view()->toView(QPointF(50, 40)).toPoint());
+    EXPECT_DOUBLE_EQ(w->view()->zoom(), zoom);
     child<QToolButton>(w, "btRuka")->click();
     EXPECT_TRUE(w->view()->popupEnabled());
 }
@@ -711,6 +768,16 @@ TEST_F(PictureEditor, TextObjectMenuStretchesAndRemoves)
               int(std::trunc(w->screen()->logicalDotsPerInchY() * 16 / 72.0)));
     action(w, "mnRoztahni")->trigger();
     EXPECT_EQ(w->view()->textObjects().first().pixelHeight, 0);
+    // "Písmo": the chosen font goes to the selected object and, at 16 points, to new ones.
+    w->chooseFont = [](QWidget *, QFont &f) {
+        f.setBold(true);
+        f.setPointSize(30);
+        return true;
+    };
+    action(w, "mnPismo")->trigger();
+    EXPECT_TRUE(w->view()->textObjects().first().font.bold());
+    EXPECT_TRUE(w->view()->newObjectTemplate.font.bold());
+    EXPECT_EQ(w->textFont().pointSize(), 16);
     action(w, "mnOdstran")->trigger();
     EXPECT_TRUE(w->view()->textObjects().isEmpty());
 }
