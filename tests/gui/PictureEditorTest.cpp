@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,13 +83,21 @@ int whiteQuadrant(const QImage &img)
     return -1;
 }
 
-// Clicks inside the modal dialog that opens next, as a user would.
+// Acts inside the modal window that opens next, as a user would. Polled, never waited
+// for: the editor's own picture work spins event loops before the window opens.
 template <typename F> void whenModalOpens(F &&act)
 {
-    QTimer::singleShot(0, [act = std::forward<F>(act)]() mutable {
-        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
-            act(QApplication::activeModalWidget());
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::forward<F>(act)]() mutable {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
     });
+    timer->start();
 }
 
 class PictureEditor : public ::testing::Test
@@ -911,6 +920,33 @@ TEST_F(PictureEditor, MaskModeWritesTheCutWithoutTextObjects)
         for (int x = 0; x < cut.width(); ++x)
             dark += qGray(cut.pixel(x, y)) < 100;
     EXPECT_EQ(dark, 0);
+}
+
+TEST_F(PictureEditor, MaskWindowEditIsModalAndReportsTheCut)
+{
+    const QString source = Pictures::write(file(QStringLiteral("modal.png")), 300, 300);
+    const QString out = file(QStringLiteral("modal-out.jpg"));
+    whenModalOpens([](QWidget *editor) { action(editor, "mnVlozDoMasky")->trigger(); });
+    EXPECT_TRUE(TUpravaF::editMaskWindow(ui, source, QRect(0, 0, 100, 100), out));
+    EXPECT_EQ(QImage(out).size(), QSize(300, 300));
+}
+
+TEST_F(PictureEditor, SaveDialogOffersTiffFirstAndAddsTheExtension)
+{
+    TUpravaF *w = openOn(writeMarked("sv.png", 30, 20));
+    const QString chosen = file(QStringLiteral("saved"));
+    whenModalOpens([chosen](QWidget *dialog) {
+        auto *d = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->nameFilters().size(), 7);
+        EXPECT_TRUE(d->selectedNameFilter().startsWith(QStringLiteral("TIFF Bitmap (TIF)")));
+        d->selectFile(chosen);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    EXPECT_TRUE(w->mnUlozitJakoClick());
+    EXPECT_EQ(w->fileName, chosen + QStringLiteral(".tif"));
+    EXPECT_EQ(w->windowTitle(), w->fileName);
+    EXPECT_EQ(QImage(w->fileName).size(), QSize(30, 20));
 }
 
 TEST_F(PictureEditor, DegenerateMaskWindowGivesNoPresetRatio)
