@@ -39,8 +39,8 @@ const QList<CliCommand> &cliCommands()
         {"render", "SNÍMEK PRÁCE FORMÁT", "vykreslí finální výstup snímku do souboru JPEG", 3, 3, cliRender,
          {{"out", "SOUBOR"}}},
         {"picture edit", "VSTUP VÝSTUP [ÚPRAVA…]",
-         "upraví snímek příkazy editoru (crop:X1,Y1,X2,Y2 rotate:0|90|180|270 mirror-v mirror-h negative grey mono "
-         "truecolor clear) a uloží jej ve formátu podle přípony výstupu",
+         "upraví snímek příkazy editoru a uloží jej podle přípony výstupu (ÚPRAVA: crop:X1,Y1,X2,Y2 "
+         "rotate:0|90|180|270 mirror-v mirror-h negative grey mono truecolor clear; --os2: BMP pro OS/2)",
          2, -1, cliPictureEdit, {{"os2", nullptr}}},
         {"picture select", "ŠÍŘKAxVÝŠKA", "vypíše počáteční výběr editoru (x1xy1  x2xy2) pro produkt nebo poměr V/Š",
          1, 1, cliPictureSelect, {{"product", "SIRKAxVYSKA"}, {"ratio", "V/Š"}}},

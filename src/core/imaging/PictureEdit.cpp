@@ -10,12 +10,20 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTransform>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <cstdio> // jpeglib.h wants FILE declared first
+
+#include <jpeglib.h>
 
 namespace PictureEdit
 {
@@ -26,6 +34,9 @@ namespace
 // Ratios are multiplied in 80-bit extended precision, as the output rendering does:
 // Trunc(1500 × (10 ÷ 15)) is then 999 as it always was, not 1000.
 using Real = long double;
+
+// The general reader's limit on a decoded picture (PictureReader.cpp).
+constexpr qint64 DecodeBudget = qint64(512) * 1024 * 1024;
 
 bool isMono(const QImage &picture)
 {
@@ -69,9 +80,97 @@ inline int luminance(QRgb p)
     return (qRed(p) * 19595 + qGreen(p) * 38470 + qBlue(p) * 7471 + 32768) >> 16;
 }
 
+constexpr size_t HugePage = size_t(2) << 20;
+
+struct Mapping {
+    void *base;
+    size_t length;
+};
+
+void unmapPicture(void *info)
+{
+    auto *mapping = static_cast<Mapping *>(info);
+    ::munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+// The picture to be changed in place: itself when nothing else shares it, else a
+// copy in newPicture's memory (an undo copy keeps the old one).
+QImage writable(QImage picture)
+{
+    if (picture.isNull() || picture.isDetached() || picture.depth() < 8)
+        return picture;
+    QImage own = newPicture(picture.size(), picture.format());
+    if (own.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+    own.setDotsPerMeterX(picture.dotsPerMeterX());
+    own.setDotsPerMeterY(picture.dotsPerMeterY());
+    const size_t bytes = size_t(std::min(own.bytesPerLine(), picture.bytesPerLine()));
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(own.scanLine(y), picture.constScanLine(y), bytes);
+    return own;
+}
+
+// A quarter turn of a 32-bit picture, counter-clockwise (90) or clockwise (270),
+// in tiles so that both pictures are walked through the cache, not across it.
+QImage quarterTurn(const QImage &source, bool counterClockwise)
+{
+    const int width = source.width(), height = source.height();
+    QImage turned = newPicture(QSize(height, width), source.format());
+    if (turned.isNull())
+        throw PixlaneError(QStringLiteral("Na otočení obrázku není dost paměti."));
+    turned.setDotsPerMeterX(source.dotsPerMeterY());
+    turned.setDotsPerMeterY(source.dotsPerMeterX());
+    constexpr int Tile = 64;
+    const uchar *in = source.constBits();
+    const qsizetype inStride = source.bytesPerLine();
+    uchar *out = turned.bits();
+    const qsizetype outStride = turned.bytesPerLine();
+    for (int ty = 0; ty < height; ty += Tile) {
+        const int yEnd = std::min(height, ty + Tile);
+        for (int tx = 0; tx < width; tx += Tile) {
+            const int xEnd = std::min(width, tx + Tile);
+            for (int x = tx; x < xEnd; ++x) {
+                // Counter-clockwise the column x becomes the row width-1-x, read top to
+                // bottom; clockwise it becomes the row x, read bottom to top.
+                if (counterClockwise) {
+                    auto *row = reinterpret_cast<quint32 *>(out + outStride * (width - 1 - x));
+                    for (int y = ty; y < yEnd; ++y)
+                        row[y] = reinterpret_cast<const quint32 *>(in + inStride * y)[x];
+                } else {
+                    auto *row = reinterpret_cast<quint32 *>(out + outStride * x);
+                    for (int y = ty; y < yEnd; ++y)
+                        row[height - 1 - y] = reinterpret_cast<const quint32 *>(in + inStride * y)[x];
+                }
+            }
+        }
+    }
+    return turned;
+}
+
 } // namespace
 
 // --- Processing commands -------------------------------------------------------------
+
+QImage newPicture(QSize size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return QImage();
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * depth + 31) / 32 * 4;
+    const qint64 bytes = bytesPerLine * size.height();
+    // Small pictures and pictures with a colour table take Qt's own memory.
+    if (bytes < qint64(8) << 20 || depth < 8 || bytesPerLine > std::numeric_limits<int>::max())
+        return QImage(size, format);
+    const size_t length = size_t(bytes) + HugePage;
+    void *base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return QImage();
+    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(base) + HugePage - 1) & ~quintptr(HugePage - 1));
+    ::madvise(aligned, size_t(bytes), MADV_HUGEPAGE); // only advice: without it, ordinary pages
+    auto *mapping = new Mapping{base, length};
+    return QImage(aligned, size.width(), size.height(), qsizetype(bytesPerLine), format, unmapPicture, mapping);
+}
 
 QImage crop(QImage picture, const QRect &rect)
 {
@@ -80,7 +179,18 @@ QImage crop(QImage picture, const QRect &rect)
         throw PixlaneError(QStringLiteral("Výběr leží mimo obrázek, není co oříznout."));
     if (part == picture.rect())
         return picture;
-    return picture.copy(part);
+    if (picture.depth() < 8)
+        return picture.copy(part);
+    QImage cut = newPicture(part.size(), picture.format());
+    if (cut.isNull())
+        throw PixlaneError(QStringLiteral("Na oříznutí obrázku není dost paměti."));
+    cut.setDotsPerMeterX(picture.dotsPerMeterX());
+    cut.setDotsPerMeterY(picture.dotsPerMeterY());
+    const qsizetype bytes = qsizetype(part.width()) * (picture.depth() / 8);
+    const qsizetype offset = qsizetype(part.x()) * (picture.depth() / 8);
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(cut.scanLine(y), picture.constScanLine(part.y() + y) + offset, size_t(bytes));
+    return cut;
 }
 
 QImage crop(QImage picture, int x1, int y1, int x2, int y2)
@@ -99,30 +209,25 @@ QImage rotate(QImage picture, int degrees, bool antialias)
     if (degrees == 0 || picture.isNull())
         return picture;
     if (degrees == 180)
-        return std::move(picture).mirrored(true, true);
-    // QTransform turns clockwise on the screen (y grows downwards).
-    const QTransform turn = QTransform().rotate(360 - degrees);
-    return keepingKind(std::move(picture),
-                       [&](QImage p) { return p.transformed(turn, Qt::FastTransformation); });
+        return writable(std::move(picture)).mirrored(true, true);
+    return keepingKind(std::move(picture), [&](QImage p) { return quarterTurn(p, degrees == 90); });
 }
 
 QImage mirrorVertical(QImage picture)
 {
-    return std::move(picture).mirrored(false, true);
+    return writable(std::move(picture)).mirrored(false, true);
 }
 
 QImage mirrorHorizontal(QImage picture)
 {
-    return std::move(picture).mirrored(true, false);
+    return writable(std::move(picture)).mirrored(true, false);
 }
 
 QImage negative(QImage picture)
 {
-    if (isMono(picture) || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32) {
-        picture.invertPixels(QImage::InvertRgb);
-        return picture;
-    }
-    picture = asTrueColour(std::move(picture));
+    if (!isMono(picture))
+        picture = asTrueColour(std::move(picture));
+    picture = writable(std::move(picture));
     picture.invertPixels(QImage::InvertRgb);
     return picture;
 }
@@ -131,7 +236,7 @@ QImage greyScale(QImage picture)
 {
     if (isMono(picture) || picture.isNull())
         return picture;
-    picture = asTrueColour(std::move(picture));
+    picture = writable(asTrueColour(std::move(picture)));
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
@@ -197,9 +302,13 @@ QImage clear(QImage picture)
         picture.fill(picture.color(0) == qRgb(255, 255, 255) ? 0 : 1);
         return picture;
     }
-    picture = asTrueColour(std::move(picture));
-    picture.fill(qRgb(255, 255, 255));
-    return picture;
+    QImage white = newPicture(picture.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (white.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+    white.setDotsPerMeterX(picture.dotsPerMeterX());
+    white.setDotsPerMeterY(picture.dotsPerMeterY());
+    white.fill(qRgb(255, 255, 255));
+    return white;
 }
 
 QImage newCanvas()
@@ -215,7 +324,7 @@ QImage flattenOntoWhite(QImage picture)
         return picture;
     if (!picture.hasAlphaChannel())
         return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    QImage flat(picture.size(), QImage::Format_RGB32);
+    QImage flat = newPicture(picture.size(), QImage::Format_RGB32);
     if (flat.isNull())
         throw PixlaneError(QStringLiteral("Na převod obrázku není dost paměti."));
     flat.setDotsPerMeterX(picture.dotsPerMeterX());
@@ -367,7 +476,7 @@ Selection lockRatio(const Selection &drawn, double ratio, QSize picture)
     const qint64 width = picture.width(), height = picture.height();
     qint64 x1 = std::max(drawn.x1, 0), y1 = std::max(drawn.y1, 0);
     const auto round = [](Real v) { return qint64(std::nearbyint(v)); }; // halves to even
-    qint64 w = std::llabs(qint64(drawn.x2) - drawn.x1);
+    qint64 w = std::llabs(qint64(drawn.x2) - x1);
     // A selection wider than the picture would push x1 below zero.
     w = std::min(w, width);
     qint64 h = round(Real(w) * r);
@@ -418,10 +527,14 @@ namespace
 // extension for a file whose content says nothing better.
 QString unreadableFormat(const QString &path)
 {
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(64);
+    // Only a regular file is read (a FIFO would block); the reader words the refusal.
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return {};
+    QByteArray head(64, '\0');
+    const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+    closeFile(fd);
+    head.truncate(std::max<qsizetype>(0, got));
     const auto le32 = [&](int at) {
         return head.size() >= at + 4 ? qFromLittleEndian<quint32>(head.constData() + at) : 0u;
     };
@@ -441,6 +554,90 @@ QString unreadableFormat(const QString &path)
     return {};
 }
 
+// The editor's usual picture, a camera JPEG, decoded by libjpeg-turbo straight into
+// the RGB32 rows (B, G, R, X in memory) without an intermediate copy. Nothing when
+// the file is not a plain JPEG this path takes (CMYK, damaged header, too large):
+// the general reader then decides and words the error.
+struct JpegSource {
+    jpeg_error_mgr error{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void onJpegError(j_common_ptr c)
+{
+    std::longjmp(reinterpret_cast<JpegSource *>(c->err)->jump, 1);
+}
+
+// No object with a destructor lives between setjmp and a libjpeg call in here.
+bool decodeJpeg(std::FILE *file, QImage *out)
+{
+    jpeg_decompress_struct d{};
+    JpegSource source;
+    d.err = jpeg_std_error(&source.error);
+    source.error.error_exit = onJpegError;
+    source.error.output_message = [](j_common_ptr) {}; // warnings (a truncated tail) are no failure
+    if (setjmp(source.jump)) {
+        jpeg_destroy_decompress(&d);
+        *out = QImage();
+        return false;
+    }
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, file);
+    jpeg_read_header(&d, TRUE);
+    const bool plainColours = d.jpeg_color_space == JCS_YCbCr || d.jpeg_color_space == JCS_RGB ||
+                              d.jpeg_color_space == JCS_GRAYSCALE;
+    if (!plainColours || qint64(d.image_width) * d.image_height * 4 > DecodeBudget) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    d.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(&d);
+    *out = newPicture(QSize(int(d.output_width), int(d.output_height)), QImage::Format_RGB32);
+    if (out->isNull()) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    if (d.density_unit == 1 || d.density_unit == 2) {
+        const double perMetre = d.density_unit == 1 ? 1 / 0.0254 : 100.0;
+        if (d.X_density > 0 && d.Y_density > 0) {
+            out->setDotsPerMeterX(int(std::lround(d.X_density * perMetre)));
+            out->setDotsPerMeterY(int(std::lround(d.Y_density * perMetre)));
+        }
+    }
+    uchar *bits = out->bits();
+    const qsizetype stride = out->bytesPerLine();
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW rows[8];
+        int count = 0;
+        for (; count < 8 && d.output_scanline + JDIMENSION(count) < d.output_height; ++count)
+            rows[count] = bits + stride * (d.output_scanline + JDIMENSION(count));
+        jpeg_read_scanlines(&d, rows, JDIMENSION(count));
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+std::optional<QImage> readJpegDirectly(const QString &path)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    std::FILE *file = ::fdopen(fd, "rb");
+    if (!file) {
+        closeFile(fd);
+        return std::nullopt;
+    }
+    unsigned char head[3] = {};
+    const bool jpeg = std::fread(head, 1, 3, file) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    QImage picture;
+    const bool decoded = jpeg && std::fseek(file, 0, SEEK_SET) == 0 && decodeJpeg(file, &picture);
+    std::fclose(file);
+    if (!decoded)
+        return std::nullopt;
+    return picture;
+}
+
 } // namespace
 
 QImage loadPicture(const QString &path)
@@ -458,6 +655,8 @@ QImage loadPicture(const QString &path)
                                           "uložte jej nejprve jako JPEG, PNG nebo TIFF.")
                                .arg(shown, kind));
     }
+    if (std::optional<QImage> jpeg = readJpegDirectly(path))
+        return std::move(*jpeg);
     QString error;
     QImage picture = readPicture(path, {}, &error);
     if (picture.isNull())

@@ -70,6 +70,11 @@ QImage newCanvas();
 // pictures come back as true colour too).
 QImage flattenOntoWhite(QImage picture);
 
+// An uninitialised picture for processing results. Large pictures get memory in
+// 2 MB pages where the system offers them: touching the 96 MB of a 24 MP picture
+// page by 4 KB page costs more than the work done on it. Null when out of memory.
+QImage newPicture(QSize size, QImage::Format format);
+
 // --- Clipboard helpers -------------------------------------------------------------
 
 // "&Kopírovat" / "&Vyjmout": the selection's bounding rectangle clipped to the picture,
