@@ -1,4 +1,5 @@
 #include "PictureEffects.h"
+#include "PixlaneError.h"
 
 #include <QImage>
 #include <QPainter>
@@ -344,6 +345,23 @@ TEST(PictureEffects, TransparencyAndOtherFormatsComeThrough)
     EXPECT_EQ(brighter.pixel(0, 0), qRgb(80, 80, 80));
 
     EXPECT_TRUE(fx::equalize(QImage()).isNull());
+}
+
+// ImageMagick's policy allows 16,000 pixels a side; past that its bulk import would abort the
+// whole client, so such a picture must come back as a refusal the user can read.
+TEST(PictureEffects, APictureBeyondImageMagicksLimitsIsRefused)
+{
+    QImage wide(17000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    try {
+        fx::userFilter(wide, {{0, 0, 0, 0, 2, 0, 0, 0, 0}, 1, 0});
+        ADD_FAILURE() << "no refusal";
+    } catch (const PixlaneError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("příliš velký"))) << e.what();
+    }
+    // What does not carry the picture over to ImageMagick takes it.
+    EXPECT_EQ(fx::fftFilter(wide, {0, 50}).size(), wide.size());
+    EXPECT_EQ(fx::rgb(wide, {10, 0, 0}).pixel(16999, 1), qRgb(170, 160, 164)); // Qt::gray is #a0a0a4
 }
 
 TEST(PictureEffects, PreviewScalesOnlyPixelSizes)

@@ -6,6 +6,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -32,9 +33,27 @@ QImage trueColour(const QImage &picture)
     return picture.format() == format ? picture : picture.convertToFormat(format);
 }
 
+// ImageMagick's policy caps the side and the area of a picture it holds. Its bulk import does not
+// fail cleanly past those caps (it aborts the process), so larger pictures are refused here.
+void checkMagickLimits(const QImage &picture)
+{
+    using namespace MagickCore;
+    const auto width = MagickSizeType(picture.width());
+    const auto height = MagickSizeType(picture.height());
+    const MagickSizeType maxWidth = GetMagickResourceLimit(WidthResource);
+    const MagickSizeType maxHeight = GetMagickResourceLimit(HeightResource);
+    if (width > maxWidth || height > maxHeight || width * height > GetMagickResourceLimit(AreaResource))
+        throw PixlaneError(QStringLiteral("Snímek %1 × %2 bodů je na tuto úpravu příliš velký (nejvýše %3 × %4 bodů).")
+                               .arg(picture.width())
+                               .arg(picture.height())
+                               .arg(qulonglong(std::min<MagickSizeType>(maxWidth, 1000000)))
+                               .arg(qulonglong(std::min<MagickSizeType>(maxHeight, 1000000))));
+}
+
 Magick::Image toMagick(const QImage &picture)
 {
     initMagick();
+    checkMagickLimits(picture);
     const QImage source = trueColour(picture);
     Magick::Image image;
     image.quiet(true);
@@ -76,6 +95,38 @@ std::mutex &fftwPlanner()
     return planner;
 }
 
+// For operations that map each channel's value on its own (brightness, contrast, channel
+// offsets): ImageMagick maps a ramp of the 256 levels once, and its tables map every pixel, which
+// gives ImageMagick's result without carrying the whole picture over and back.
+template <typename Operation> QImage withChannelTables(const QImage &picture, Operation operation)
+{
+    if (picture.isNull())
+        return {};
+    QImage ramp(256, 1, QImage::Format_RGB32);
+    for (int v = 0; v < 256; ++v)
+        ramp.setPixel(v, 0, qRgb(v, v, v));
+    const QImage mapped = withMagick(ramp, operation);
+    std::array<quint32, 256> red{}, green{}, blue{};
+    for (int v = 0; v < 256; ++v) {
+        const QRgb c = mapped.pixel(v, 0);
+        red[size_t(v)] = quint32(qRed(c)) << 16;
+        green[size_t(v)] = quint32(qGreen(c)) << 8;
+        blue[size_t(v)] = quint32(qBlue(c));
+    }
+    QImage result = trueColour(picture);
+    result.detach();
+    if (result.isNull())
+        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+    for (int y = 0; y < result.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = (c & 0xff000000u) | red[(c >> 16) & 0xffu] | green[(c >> 8) & 0xffu] | blue[c & 0xffu];
+        }
+    }
+    return result;
+}
+
 QImage unchanged(const QImage &picture)
 {
     return picture.isNull() ? QImage() : trueColour(picture);
@@ -104,7 +155,7 @@ QImage brightnessContrast(const QImage &picture, const BrightnessContrast &p)
 {
     if (p.brightness == 0 && p.contrast == 0)
         return unchanged(picture);
-    return withMagick(picture, [&](Magick::Image &image) {
+    return withChannelTables(picture, [&](Magick::Image &image) {
         image.brightnessContrast(std::clamp(p.brightness, -100, 100), std::clamp(p.contrast, -100, 100));
     });
 }
@@ -123,7 +174,7 @@ QImage rgb(const QImage &picture, const RgbAdjust &p)
 {
     if (p.red == 0 && p.green == 0 && p.blue == 0)
         return unchanged(picture);
-    return withMagick(picture, [&](Magick::Image &image) {
+    return withChannelTables(picture, [&](Magick::Image &image) {
         const double toQuantum = QuantumMaximum / 255.0;
         const std::pair<Magick::ChannelType, int> channels[] = {
             {Magick::RedChannel, p.red}, {Magick::GreenChannel, p.green}, {Magick::BlueChannel, p.blue}};

@@ -139,11 +139,13 @@ AdjustDialog::AdjustDialog(const QImage &picture, Kind kind, QWidget *parent)
     m_original = new QPushButton(QStringLiteral("&Původní"));
     m_original->setObjectName(QStringLiteral("btPuvodni"));
     m_original->setCheckable(true);
+    m_original->setAutoDefault(false);
     m_original->setToolTip(QStringLiteral("Ukáže snímek bez úpravy"));
     connect(m_original, &QPushButton::toggled, this, &AdjustDialog::showPreview);
 
     auto *reset = new QPushButton(QStringLiteral("&Výchozí"));
     reset->setObjectName(QStringLiteral("btVychozi"));
+    reset->setAutoDefault(false);
     reset->setToolTip(QStringLiteral("Vrátí hodnoty této stránky na výchozí"));
     connect(reset, &QPushButton::clicked, this, [this] {
         const int page = m_pages->currentIndex();
@@ -486,6 +488,7 @@ void AdjustDialog::buildEffectsPages()
 
         auto *colour = new QPushButton(QStringLiteral("&Barva pozadí..."));
         colour->setObjectName(QStringLiteral("btBarvaPozadi"));
+        colour->setAutoDefault(false); // Enter means OK even with this button focused
         auto *swatch = new QLabel;
         swatch->setObjectName(QStringLiteral("lbBarvaPozadi"));
         swatch->setFixedSize(40, 20);
