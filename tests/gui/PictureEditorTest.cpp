@@ -7,6 +7,7 @@
 #include "PictureCanvas.h"
 #include "PictureEdit.h"
 #include "Pictures.h"
+#include "PixlaneError.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
 #include "TArchiv.h"
@@ -867,6 +868,25 @@ TEST_F(PictureEditor, CancelOnClosingKeepsTheWindow)
 }
 
 // --- callers -----------------------------------------------------------------------------------
+
+TEST_F(PictureEditor, AnUnreadableFileChangesNothing)
+{
+    const QString good = writeMarked("good.png", 40, 30);
+    const QString bad = file(QStringLiteral("bad.jpg"));
+    Pictures::writeText(bad, "not a picture at all");
+    TUpravaF *w = openOn(good);
+    ui.clear();
+    w->chooseOpenFile = [bad](QWidget *, const QString &) { return bad; };
+    action(w, "mnOtevrit")->trigger();
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_EQ(w->fileName, good);
+    EXPECT_EQ(w->windowTitle(), good);
+    EXPECT_EQ(w->picture().size(), QSize(40, 30));
+
+    // A caller handing in such a file gets the error and no window.
+    EXPECT_THROW(TUpravaF::openMaskResult(ui, bad), PixlaneError);
+    EXPECT_EQ(editors().size(), 1);
+}
 
 TEST_F(PictureEditor, MainWindowOpensAnEmptyEditor)
 {

@@ -251,7 +251,13 @@ TUpravaF *TUpravaF::openOrderItem(TFZakazka *orderWindow, TDM &dm, TArchiv &arch
     w->setOrder(orderWindow, dm, archiv, orderId, itemId);
     w->m_orderPicture = path;
     w->presetRatio = PictureEdit::presetRatioForProduct(productWidth, productHeight, QSize(pictureWidth, pictureHeight));
-    w->LoadPicture();
+    try {
+        w->LoadPicture();
+    } catch (...) {
+        // An unreadable picture opens no window.
+        delete w;
+        throw;
+    }
     w->setWindowTitle(caption);
     w->show();
     return w;
@@ -267,7 +273,13 @@ TUpravaF *TUpravaF::prepareMaskWindow(Interaction &ui, const QString &file, cons
     // The cut keeps the window's proportions from the first selection on.
     w->m_cmd.cbPomer->setChecked(true);
     w->cbPomerClick(true);
-    w->LoadPicture();
+    try {
+        w->LoadPicture();
+    } catch (...) {
+        // An unreadable picture opens no window.
+        delete w;
+        throw;
+    }
     w->fileName = outFile;
     w->setWindowTitle(QString());
     w->m_modified = true;
@@ -294,7 +306,13 @@ TUpravaF *TUpravaF::openMaskResult(Interaction &ui, const QString &file, QWidget
 {
     auto *w = new TUpravaF(ui, parent);
     w->fileName = file;
-    w->LoadPicture();
+    try {
+        w->LoadPicture();
+    } catch (...) {
+        // An unreadable picture opens no window.
+        delete w;
+        throw;
+    }
     // A new picture: saved only through "Uložit Jako...".
     w->fileName.clear();
     w->setWindowTitle(QString());
