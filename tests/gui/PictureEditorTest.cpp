@@ -153,7 +153,8 @@ protected:
     }
     QVariant archiveValue(int archiveId, const char *column)
     {
-        return Sql::scalar(dm->userDb(), QStringLiteral("select %1 from archiv where ArchivID=:a").arg(column),
+        return Sql::scalar(dm->userDb(),
+                           QStringLiteral("select %1 from archiv where ArchivID=:a").arg(column),
                            {{"a", archiveId}});
     }
     // The picture editor windows now open.
@@ -182,8 +183,9 @@ TEST_F(PictureEditor, EmptyEditorThenLoadedPictureEnablesTheCommands)
 {
     TUpravaF *w = editor();
     w->show();
-    const char *const fileCommands[] = {"mnUlozit", "mnUlozitJako", "mnVyjmout", "mnKopirovat", "mnVlozit",
-                                        "mnVlozitDoVyberu", "mnNegativ", "mnRotace", "mnEfekty", "mnUpravaBarev"};
+    const char *const fileCommands[] = {"mnUlozit", "mnUlozitJako",     "mnVyjmout", "mnKopirovat",
+                                        "mnVlozit", "mnVlozitDoVyberu", "mnNegativ", "mnRotace",
+                                        "mnEfekty", "mnUpravaBarev"};
     for (const char *name : fileCommands)
         EXPECT_FALSE(action(w, name)->isEnabled()) << name;
     EXPECT_FALSE(child<QToolButton>(w, "btUlozit")->isEnabled());
@@ -251,7 +253,8 @@ TEST_F(PictureEditor, MenusCaptionsAndShortcuts)
     QStringList tools;
     for (QToolButton *b : w->commands().tools)
         tools << b->toolTip();
-    EXPECT_EQ(tools, (QStringList{"Vybrat", "Vybrat", "Vybrat", "Vybrat", "Kouzelná ruka", "Text", "Ruka", "Lupa"}));
+    EXPECT_EQ(tools,
+              (QStringList{"Vybrat", "Vybrat", "Vybrat", "Vybrat", "Kouzelná ruka", "Text", "Ruka", "Lupa"}));
     QStringList popup;
     for (QAction *a : child<QMenu>(w, "pmText")->actions())
         popup << a->text();
@@ -276,8 +279,8 @@ TEST_F(PictureEditor, ZoomBoxAndSliderFollowEachOther)
         int slider;
         double zoom;
     };
-    for (const Case &c : {Case{"200", 2000, 200}, Case{"33", 330, 33}, Case{"12.5", 125, 12.5},
-                          Case{"abc", 100, 10}}) {
+    for (const Case &c :
+         {Case{"200", 2000, 200}, Case{"33", 330, 33}, Case{"12.5", 125, 12.5}, Case{"abc", 100, 10}}) {
         SCOPED_TRACE(c.text.toStdString());
         box->setEditText(c.text);
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -303,8 +306,8 @@ protected:
         const QString path = Pictures::write(file(QStringLiteral("item.jpg")), width, height);
         itemId = orders->AddPicture(orderId, path, 0, 102, 1, 0);
         ASSERT_GT(itemId, 0);
-        archiveId = Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select ArchivID from soubor where SouborID=:s"),
-                                           {{"s", itemId}}));
+        archiveId = Sql::toInt(Sql::scalar(
+            dm->userDb(), QStringLiteral("select ArchivID from soubor where SouborID=:s"), {{"s", itemId}}));
         orderWindow = openOrder(orderId);
         auto *list = child<QTreeWidget>(orderWindow, "LView");
         list->setCurrentItem(list->topLevelItem(0));
@@ -361,7 +364,8 @@ TEST_F(OrderItemEditor, ClosingWithSaveRefreshesTheOrder)
     const QImage outputBefore = out->image();
     ASSERT_FALSE(outputBefore.isNull());
     const auto orderSize = [this] {
-        return Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select Velikost from zakazka where ZakazkaID=:z"),
+        return Sql::toInt(Sql::scalar(dm->userDb(),
+                                      QStringLiteral("select Velikost from zakazka where ZakazkaID=:z"),
                                       {{"z", orderId}}));
     };
     const int sizeBefore = orderSize();
@@ -649,7 +653,8 @@ TEST_F(PictureEditor, ToolButtonsAtMostOneDownAndMagicWandSelectsTheArea)
     EXPECT_TRUE(wand->isChecked());
     EXPECT_FALSE(rect->isChecked());
     EXPECT_EQ(w->view()->tool(), PictureCanvas::ToolWand);
-    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {}, w->view()->toView(QPointF(10, 10)).toPoint());
+    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {},
+                      w->view()->toView(QPointF(10, 10)).toPoint());
     EXPECT_EQ(w->view()->selectionRect(), QRect(0, 0, 50, 40));
     // Pressing the button that is down lifts it: no tool, no selection shown.
     wand->click();
@@ -660,9 +665,11 @@ TEST_F(PictureEditor, ToolButtonsAtMostOneDownAndMagicWandSelectsTheArea)
     child<QToolButton>(w, "btLupa")->click();
     EXPECT_FALSE(w->view()->popupEnabled());
     const double zoom = w->view()->zoom();
-    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {}, w->view()->toView(QPointF(50, 40)).toPoint());
+    QTest::mouseClick(w->view()->viewport(), Qt::LeftButton, {},
+                      w->view()->toView(QPointF(50, 40)).toPoint());
     EXPECT_DOUBLE_EQ(w->view()->zoom(), zoom * 2);
-    QTest::mouseClick(w->view()->viewport(), Qt::RightButton, {}, w->view()->toView(QPointF(50, 40)).toPoint());
+    QTest::mouseClick(w->view()->viewport(), Qt::RightButton, {},
+                      w->view()->toView(QPointF(50, 40)).toPoint());
     EXPECT_DOUBLE_EQ(w->view()->zoom(), zoom);
     child<QToolButton>(w, "btRuka")->click();
     EXPECT_TRUE(w->view()->popupEnabled());
@@ -709,7 +716,8 @@ TEST(MagicWandMask, ToleranceDecidesWhatCounts)
     QImage img(10, 1, QImage::Format_RGB32);
     for (int x = 0; x < 10; ++x)
         img.setPixel(x, 0, qRgb(100 + x * 10, 100, 100));
-    for (const auto &[tolerance, count] : {std::pair{0, 1}, std::pair{10, 2}, std::pair{35, 4}, std::pair{255, 10}}) {
+    for (const auto &[tolerance, count] :
+         {std::pair{0, 1}, std::pair{10, 2}, std::pair{35, 4}, std::pair{255, 10}}) {
         const QImage mask = MagicWand::mask(img, QPoint(0, 0), tolerance);
         int selected = 0;
         for (int x = 0; x < 10; ++x)
@@ -803,7 +811,8 @@ TEST_F(PictureEditor, NewOnAModifiedPictureAsksFirst)
 
     ui.queue(Interaction::Answer::Cancel);
     action(w, "mnNovy")->trigger();
-    EXPECT_EQ(ui.texts(QStringLiteral("yesnocancel")), QStringList{QStringLiteral("Uložit změny ") + path + "?"});
+    EXPECT_EQ(ui.texts(QStringLiteral("yesnocancel")),
+              QStringList{QStringLiteral("Uložit změny ") + path + "?"});
     EXPECT_EQ(w->picture().size(), QSize(50, 50));
     EXPECT_TRUE(w->modified());
 
@@ -912,7 +921,8 @@ TEST_F(PictureEditor, MaskModeWritesTheCutWithoutTextObjects)
     const QString source = Pictures::write(file(QStringLiteral("mask.png")), 400, 300, Qt::white);
     const QString out = file(QStringLiteral("out.jpg"));
     // A stand-in mask window 200 × 100.
-    QPointer<TUpravaF> w = TUpravaF::prepareMaskWindow(ui, source, QRect(QPoint(10, 10), QSize(200, 100)), out);
+    QPointer<TUpravaF> w =
+        TUpravaF::prepareMaskWindow(ui, source, QRect(QPoint(10, 10), QSize(200, 100)), out);
     windows << w.data();
     EXPECT_DOUBLE_EQ(w->presetRatio, 0.5);
     EXPECT_TRUE(w->maskMode);

@@ -11,7 +11,8 @@ QImage MagicWand::mask(const QImage &picture, QPoint seed, int tolerance)
     const int w = src.width(), h = src.height();
     const QRgb start = reinterpret_cast<const QRgb *>(src.constScanLine(seed.y()))[seed.x()];
     const auto similar = [&](QRgb c) {
-        return std::abs(qRed(c) - qRed(start)) <= tolerance && std::abs(qGreen(c) - qGreen(start)) <= tolerance &&
+        return std::abs(qRed(c) - qRed(start)) <= tolerance &&
+               std::abs(qGreen(c) - qGreen(start)) <= tolerance &&
                std::abs(qBlue(c) - qBlue(start)) <= tolerance;
     };
     std::vector<unsigned char> seen(size_t(w) * size_t(h), 0);

@@ -99,7 +99,8 @@ double PictureCanvas::fitZoom() const
     if (m_image.isNull())
         return 100;
     const QSize room = viewport()->size();
-    const double z = std::min(100.0 * room.width() / m_image.width(), 100.0 * room.height() / m_image.height());
+    const double z =
+        std::min(100.0 * room.width() / m_image.width(), 100.0 * room.height() / m_image.height());
     return std::clamp(std::min(z, 100.0), kMinZoom, kMaxZoom);
 }
 
@@ -121,7 +122,8 @@ void PictureCanvas::zoomAround(double percent, QPointF viewPoint)
     updateScrollBars();
     // The point under the mouse stays under it.
     const QPointF now = toView(anchor);
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::lround(now.x() - viewPoint.x())));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                    int(std::lround(now.x() - viewPoint.x())));
     verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(now.y() - viewPoint.y())));
     if (m_editor && m_editing >= 0)
         m_editor->setGeometry(QRectF(toView(m_objects[m_editing].box.topLeft()),
@@ -148,8 +150,10 @@ QRect PictureCanvas::pictureArea() const
     const QSize shown = (QSizeF(m_image.size()) * (m_zoom / 100.0)).toSize();
     const QSize room = viewport()->size();
     // A picture smaller than the window is centred in it.
-    const int x = shown.width() < room.width() ? (room.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
-    const int y = shown.height() < room.height() ? (room.height() - shown.height()) / 2 : -verticalScrollBar()->value();
+    const int x =
+        shown.width() < room.width() ? (room.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
+    const int y =
+        shown.height() < room.height() ? (room.height() - shown.height()) / 2 : -verticalScrollBar()->value();
     return {QPoint(x, y), shown};
 }
 
@@ -200,7 +204,9 @@ void PictureCanvas::paintEvent(QPaintEvent *)
         drawObject(p, o);
     p.restore();
 
-    const auto viewRect = [this](const QRectF &r) { return QRectF(toView(r.topLeft()), toView(r.bottomRight())); };
+    const auto viewRect = [this](const QRectF &r) {
+        return QRectF(toView(r.topLeft()), toView(r.bottomRight()));
+    };
     for (int i : m_selectedObjects) {
         if (i < 0 || i >= m_objects.size())
             continue;
@@ -443,9 +449,9 @@ void PictureCanvas::editTextObject(int index)
     editor->setObjectName(QStringLiteral("edText"));
     editor->setFrame(false);
     editor->setText(m_objects[index].text);
-    editor->setGeometry(
-        QRectF(toView(m_objects[index].box.topLeft()), toView(m_objects[index].box.bottomRight() + QPoint(1, 1)))
-            .toRect());
+    editor->setGeometry(QRectF(toView(m_objects[index].box.topLeft()),
+                               toView(m_objects[index].box.bottomRight() + QPoint(1, 1)))
+                            .toRect());
     connect(editor, &QLineEdit::editingFinished, this, [this] { finishEditing(); });
     m_editor = editor;
     editor->show();
@@ -551,7 +557,8 @@ void PictureCanvas::mouseMoveEvent(QMouseEvent *event)
         const QPoint delta = (m_dragNow - m_dragStart).toPoint();
         TextObject &o = m_objects[m_selectedObjects.first()];
         if (m_resizing)
-            o.box = QRect(m_objectStart.topLeft(), m_objectStart.size() + QSize(delta.x(), delta.y())).normalized();
+            o.box = QRect(m_objectStart.topLeft(), m_objectStart.size() + QSize(delta.x(), delta.y()))
+                        .normalized();
         else
             o.box = m_objectStart.translated(delta);
     }
@@ -596,8 +603,9 @@ void PictureCanvas::finishDrag(QPointF end)
         QRect r = dragRect(m_dragStart, end);
         // A click without a drag still gets a box for one line.
         if (r.width() < 8 || r.height() < 8)
-            r = QRect(r.topLeft(), QSize(std::max(r.width(), 200), std::max(r.height(),
-                                                                          std::abs(newObjectTemplate.pixelHeight) * 3 / 2 + 4)));
+            r = QRect(r.topLeft(),
+                      QSize(std::max(r.width(), 200),
+                            std::max(r.height(), std::abs(newObjectTemplate.pixelHeight) * 3 / 2 + 4)));
         TextObject o = newObjectTemplate;
         o.box = r;
         const int index = addTextObject(o);

@@ -18,8 +18,8 @@ class QLineEdit;
 struct TextObject {
     QRect box;
     QString text;
-    QFont font;       // family and style; the size comes from pixelHeight
-    int pixelHeight;  // 0: the text is stretched to fill its box
+    QFont font;      // family and style; the size comes from pixelHeight
+    int pixelHeight; // 0: the text is stretched to fill its box
     QColor colour;
 };
 
@@ -31,7 +31,17 @@ class PictureCanvas : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    enum Tool { ToolNone, ToolObject, ToolRect, ToolPolygon, ToolEllipse, ToolWand, ToolText, ToolHand, ToolZoom };
+    enum Tool {
+        ToolNone,
+        ToolObject,
+        ToolRect,
+        ToolPolygon,
+        ToolEllipse,
+        ToolWand,
+        ToolText,
+        ToolHand,
+        ToolZoom
+    };
 
     explicit PictureCanvas(QWidget *parent = nullptr);
     ~PictureCanvas() override;

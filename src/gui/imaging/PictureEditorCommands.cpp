@@ -61,7 +61,8 @@ void PictureEditorCommands::build(QMainWindow *window)
     QStyle *st = window->style();
     mnNovy = makeAction(window, "mnNovy", QStringLiteral("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N));
     mnNovy->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    mnOtevrit = makeAction(window, "mnOtevrit", QStringLiteral("&Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnOtevrit =
+        makeAction(window, "mnOtevrit", QStringLiteral("&Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O));
     mnOtevrit->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
     mnUlozit = makeAction(window, "mnUlozit", QStringLiteral("&Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
     mnUlozit->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
@@ -69,7 +70,8 @@ void PictureEditorCommands::build(QMainWindow *window)
 
     mnZpet = makeAction(window, "mnZpet", QStringLiteral("&Zpět"));
     mnZpet->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    mnVyjmout = makeAction(window, "mnVyjmout", QStringLiteral("&Vyjmout"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnVyjmout =
+        makeAction(window, "mnVyjmout", QStringLiteral("&Vyjmout"), QKeySequence(Qt::CTRL | Qt::Key_X));
     mnVyjmout->setIcon(drawn([](QPainter &p) {
         p.setPen(QPen(Qt::black, 2));
         p.drawEllipse(QRectF(2, 12, 6, 6));
@@ -174,8 +176,8 @@ void PictureEditorCommands::build(QMainWindow *window)
     cbZoom->setEditable(true);
     cbZoom->setInsertPolicy(QComboBox::NoInsert);
     cbZoom->addItems({QStringLiteral("Fit"), QStringLiteral("25"), QStringLiteral("33"), QStringLiteral("50"),
-                      QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("400"),
-                      QStringLiteral("600"), QStringLiteral("1600")});
+                      QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
+                      QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("1600")});
     cbZoom->setToolTip(QStringLiteral("Lupa"));
     cbZoom->setMinimumContentsLength(5);
     toolBar->addWidget(cbZoom);
@@ -196,7 +198,8 @@ void PictureEditorCommands::build(QMainWindow *window)
     btUpravaBarev = makeButton(toolBar, "btUpravaBarev", mnUpravaBarev, QStringLiteral("Úprava barev"));
     toolBar->addSeparator();
 
-    const auto tool = [this](const char *name, const QString &hint, const std::function<void(QPainter &)> &draw) {
+    const auto tool = [this](const char *name, const QString &hint,
+                             const std::function<void(QPainter &)> &draw) {
         auto *button = new QToolButton(toolBar);
         button->setObjectName(QLatin1String(name));
         button->setCheckable(true);

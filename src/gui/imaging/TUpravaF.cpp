@@ -48,9 +48,9 @@ namespace
 
 const QString kCaption = QStringLiteral("Úprava snímku");
 
-const QString kOrderGone =
-    QStringLiteral("Zakázka, ze které byl snímek otevřen, už není otevřena k úpravám (byla zavřena, potvrzena, "
-                   "odeslána nebo smazána). Do jejího snímku se již nic neuloží.");
+const QString kOrderGone = QStringLiteral(
+    "Zakázka, ze které byl snímek otevřen, už není otevřena k úpravám (byla zavřena, potvrzena, "
+    "odeslána nebo smazána). Do jejího snímku se již nic neuloží.");
 const QString kOfferSaveAs = QStringLiteral("Chcete upravený snímek uložit jinam (Uložit Jako...)?");
 
 const char kStatusQuery[] = "select Status from zakazka where ZakazkaID=:z";
@@ -104,7 +104,8 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
             return QString();
         QString chosen = dialog.selectedFiles().first();
         const int entry = int(filters.indexOf(dialog.selectedNameFilter()));
-        if (QFileInfo(chosen).suffix().isEmpty() && entry >= 0 && entry < PictureEdit::saveFilterEntries().size())
+        if (QFileInfo(chosen).suffix().isEmpty() && entry >= 0 &&
+            entry < PictureEdit::saveFilterEntries().size())
             chosen += QLatin1Char('.') + PictureEdit::saveFilterEntries().at(entry).suffixes.first();
         return chosen;
     };
@@ -113,8 +114,8 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
     };
     chooseFont = [](QWidget *parent, QFont &font) {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent, QStringLiteral("Písmo"),
-                                                  QFontDialog::ScalableFonts);
+        const QFont chosen =
+            QFontDialog::getFont(&ok, font, parent, QStringLiteral("Písmo"), QFontDialog::ScalableFonts);
         if (ok)
             font = chosen;
         return ok;
@@ -129,7 +130,9 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
     adjustColours = [](QImage &picture, QWidget *parent) {
         return AdjustDialogs::runColourAdjustment(picture, parent);
     };
-    applyEffects = [](QImage &picture, QWidget *parent) { return AdjustDialogs::runEffects(picture, parent); };
+    applyEffects = [](QImage &picture, QWidget *parent) {
+        return AdjustDialogs::runEffects(picture, parent);
+    };
 
     m_view->rectangleRule = [this](const QRect &r) { return applyRatioLock(r); };
     connectCommands();
@@ -194,7 +197,8 @@ void TUpravaF::connectCommands()
     on(m_cmd.mnOdstran, &TUpravaF::mnOdstranClick);
     connect(m_cmd.mnVlozDoMasky, &QAction::triggered, this, [this] { close(); });
 
-    connect(m_cmd.cbZoom, &QComboBox::textActivated, this, [this](const QString &text) { zoomBoxChange(text); });
+    connect(m_cmd.cbZoom, &QComboBox::textActivated, this,
+            [this](const QString &text) { zoomBoxChange(text); });
     connect(m_cmd.cbZoom->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { zoomBoxChange(m_cmd.cbZoom->currentText()); });
     connect(m_cmd.tbZoom, &QSlider::valueChanged, this, [this](int position) { zoomSliderChange(position); });
@@ -212,8 +216,9 @@ void TUpravaF::connectCommands()
     });
     connect(m_view, &PictureCanvas::objectSelectionChanged, this, [this] { objectsSelected(); });
     connect(m_view, &PictureCanvas::popupRequested, this, [this](const QPoint &pos) {
-        m_cmd.mnRoztahni->setChecked(!m_view->selectedObjects().isEmpty() &&
-                                     m_view->textObjects().value(m_view->selectedObjects().first()).pixelHeight == 0);
+        m_cmd.mnRoztahni->setChecked(
+            !m_view->selectedObjects().isEmpty() &&
+            m_view->textObjects().value(m_view->selectedObjects().first()).pixelHeight == 0);
         m_cmd.pmText->popup(pos);
     });
 }
@@ -250,7 +255,8 @@ TUpravaF *TUpravaF::openOrderItem(TFZakazka *orderWindow, TDM &dm, TArchiv &arch
     w->archiveId = archiveId;
     w->setOrder(orderWindow, dm, archiv, orderId, itemId);
     w->m_orderPicture = path;
-    w->presetRatio = PictureEdit::presetRatioForProduct(productWidth, productHeight, QSize(pictureWidth, pictureHeight));
+    w->presetRatio =
+        PictureEdit::presetRatioForProduct(productWidth, productHeight, QSize(pictureWidth, pictureHeight));
     try {
         w->LoadPicture();
     } catch (...) {
@@ -268,8 +274,8 @@ TUpravaF *TUpravaF::prepareMaskWindow(Interaction &ui, const QString &file, cons
 {
     auto *w = new TUpravaF(ui, parent);
     w->fileName = file;
-    w->presetRatio = PictureEdit::presetRatioForMaskWindow(window.left(), window.top(), window.left() + window.width(),
-                                                             window.top() + window.height());
+    w->presetRatio = PictureEdit::presetRatioForMaskWindow(
+        window.left(), window.top(), window.left() + window.width(), window.top() + window.height());
     // The cut keeps the window's proportions from the first selection on.
     w->m_cmd.cbPomer->setChecked(true);
     w->cbPomerClick(true);
@@ -289,8 +295,8 @@ TUpravaF *TUpravaF::prepareMaskWindow(Interaction &ui, const QString &file, cons
     return w;
 }
 
-bool TUpravaF::editMaskWindow(Interaction &ui, const QString &file, const QRect &window, const QString &outFile,
-                              QWidget *parent)
+bool TUpravaF::editMaskWindow(Interaction &ui, const QString &file, const QRect &window,
+                              const QString &outFile, QWidget *parent)
 {
     QPointer<TUpravaF> w = prepareMaskWindow(ui, file, window, outFile, parent);
     bool written = false;
@@ -360,7 +366,8 @@ void TUpravaF::LoadPicture()
 
 void TUpravaF::initialSelection()
 {
-    const std::optional<PictureEdit::Selection> sel = PictureEdit::initialSelection(picture().size(), presetRatio);
+    const std::optional<PictureEdit::Selection> sel =
+        PictureEdit::initialSelection(picture().size(), presetRatio);
     if (!sel)
         return;
     m_view->setSelectionRect(sel->rect());
@@ -435,10 +442,10 @@ void TUpravaF::UpdateMenuItems()
 {
     // A picture made by "Nový" can be saved (under a new name) as well as a loaded one.
     const bool on = !fileName.isEmpty() || !picture().isNull();
-    for (QAction *a : {m_cmd.mnUlozit, m_cmd.mnUlozitJako, m_cmd.mnVyjmout, m_cmd.mnKopirovat, m_cmd.mnVlozit,
-                       m_cmd.mnVlozitDoVyberu, m_cmd.mnEfekty, m_cmd.mnNegativ, m_cmd.mnStupneSedi, m_cmd.mnRotace,
-                       m_cmd.mnVertikalni, m_cmd.mnHorizontalni, m_cmd.mnVymaz, m_cmd.mnUpravaBarev,
-                       m_cmd.mnCernobile})
+    for (QAction *a :
+         {m_cmd.mnUlozit, m_cmd.mnUlozitJako, m_cmd.mnVyjmout, m_cmd.mnKopirovat, m_cmd.mnVlozit,
+          m_cmd.mnVlozitDoVyberu, m_cmd.mnEfekty, m_cmd.mnNegativ, m_cmd.mnStupneSedi, m_cmd.mnRotace,
+          m_cmd.mnVertikalni, m_cmd.mnHorizontalni, m_cmd.mnVymaz, m_cmd.mnUpravaBarev, m_cmd.mnCernobile})
         a->setEnabled(on);
     for (QWidget *w : {static_cast<QWidget *>(m_cmd.cbZoom), static_cast<QWidget *>(m_cmd.tbZoom),
                        static_cast<QWidget *>(m_cmd.btVyber), static_cast<QWidget *>(m_cmd.btRuka),
@@ -474,9 +481,9 @@ void TUpravaF::toolClick(QToolButton *button)
 void TUpravaF::applyTool()
 {
     static const PictureCanvas::Tool kinds[] = {PictureCanvas::ToolObject,  PictureCanvas::ToolRect,
-                                               PictureCanvas::ToolPolygon, PictureCanvas::ToolEllipse,
-                                               PictureCanvas::ToolWand,    PictureCanvas::ToolText,
-                                               PictureCanvas::ToolHand,    PictureCanvas::ToolZoom};
+                                                PictureCanvas::ToolPolygon, PictureCanvas::ToolEllipse,
+                                                PictureCanvas::ToolWand,    PictureCanvas::ToolText,
+                                                PictureCanvas::ToolHand,    PictureCanvas::ToolZoom};
     PictureCanvas::Tool tool = PictureCanvas::ToolNone;
     for (int i = 0; i < m_cmd.tools.size(); ++i)
         if (m_cmd.tools.at(i)->isChecked())
@@ -540,7 +547,8 @@ QRect TUpravaF::applyRatioLock(const QRect &selection)
     if (m_lockedRatio == 0 || picture().isNull())
         return selection;
     // The file's size and the picture's current size are the same: the picture as it is now.
-    const PictureEdit::Selection drawn{selection.left(), selection.top(), selection.left() + selection.width(),
+    const PictureEdit::Selection drawn{selection.left(), selection.top(),
+                                       selection.left() + selection.width(),
                                        selection.top() + selection.height()};
     const QRect locked = PictureEdit::lockRatio(drawn, m_lockedRatio, picture().size()).rect();
     m_lockedRect = locked;
@@ -554,7 +562,8 @@ void TUpravaF::showSelectionStatus()
         return;
     }
     const QRect r = m_view->selectionRect();
-    m_status->setText(PictureEdit::selectionStatusText({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}));
+    m_status->setText(
+        PictureEdit::selectionStatusText({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}));
 }
 
 QString TUpravaF::statusText() const
@@ -716,7 +725,8 @@ bool TUpravaF::mnUlozitJakoClick()
     const QString chosen = chooseSaveFile ? chooseSaveFile(this, start) : QString();
     if (chosen.isEmpty())
         return false;
-    if (openedFromOrder && QFileInfo(chosen).absoluteFilePath() == QFileInfo(m_orderPicture).absoluteFilePath() &&
+    if (openedFromOrder &&
+        QFileInfo(chosen).absoluteFilePath() == QFileInfo(m_orderPicture).absoluteFilePath() &&
         !orderStillEditable()) {
         m_ui.warning(kOrderGone);
         return false;
@@ -792,9 +802,8 @@ void TUpravaF::mnOriznoutClick()
         return;
     const QRect r = m_view->selectionRect();
     const QImage source = picture();
-    const QImage cut = runLong([&] {
-        return PictureEdit::crop(source, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-    });
+    const QImage cut =
+        runLong([&] { return PictureEdit::crop(source, r.left(), r.top(), r.right() + 1, r.bottom() + 1); });
     if (cut.isNull())
         return;
     // The cut is no undo step of its own.
@@ -993,7 +1002,8 @@ bool TUpravaF::writeMaskCut()
         cut = PictureEdit::crop(cut, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     }
     try {
-        PictureEdit::savePicture(cut, fileName, PictureEdit::SaveFormat::Jpeg, PictureEdit::JpegSettings{80, 10});
+        PictureEdit::savePicture(cut, fileName, PictureEdit::SaveFormat::Jpeg,
+                                 PictureEdit::JpegSettings{80, 10});
     } catch (const PixlaneError &e) {
         m_ui.error(e.message());
         return false;

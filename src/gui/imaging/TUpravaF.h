@@ -43,8 +43,8 @@ public:
     // Mask mode: the user cuts the window's picture in the proportions of the mask window
     // `window` (mask coordinates); on closing the cut is written as a JPEG to `outFile`.
     // Shown modally; returns whether the cut was written.
-    static bool editMaskWindow(Interaction &ui, const QString &file, const QRect &window, const QString &outFile,
-                               QWidget *parent = nullptr);
+    static bool editMaskWindow(Interaction &ui, const QString &file, const QRect &window,
+                               const QString &outFile, QWidget *parent = nullptr);
     // Built and loaded for mask mode but not shown (the caller or a test shows it).
     static TUpravaF *prepareMaskWindow(Interaction &ui, const QString &file, const QRect &window,
                                        const QString &outFile, QWidget *parent = nullptr);

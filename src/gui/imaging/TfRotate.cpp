@@ -37,7 +37,8 @@ TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
     auto *angleLayout = new QVBoxLayout(rgUhel);
     m_angles = new QButtonGroup(this);
     const char *const names[] = {"rb0", "rb90", "rb180", "rb270"};
-    const QStringList texts{QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")};
+    const QStringList texts{QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"),
+                            QStringLiteral("270")};
     for (int i = 0; i < 4; ++i) {
         auto *button = new QRadioButton(texts[i], rgUhel);
         button->setObjectName(QLatin1String(names[i]));
@@ -81,8 +82,7 @@ TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
 void TfRotate::setPicture(const QImage &picture)
 {
     // The preview's width, the height in proportion, without a resampling filter.
-    m_snapshot = picture.isNull() ? picture
-                                  : picture.scaledToWidth(kPreview.width(), Qt::FastTransformation);
+    m_snapshot = picture.isNull() ? picture : picture.scaledToWidth(kPreview.width(), Qt::FastTransformation);
     m_angles->button(0)->setChecked(true);
     m_antialiasing->setChecked(false);
     showRotated();
@@ -108,13 +108,13 @@ bool TfRotate::antialiasing() const
 
 void TfRotate::showRotated()
 {
-    m_shown = m_snapshot.isNull() ? m_snapshot
-                                  : PictureEdit::rotate(m_snapshot, angle(), antialiasing());
+    m_shown = m_snapshot.isNull() ? m_snapshot : PictureEdit::rotate(m_snapshot, angle(), antialiasing());
     if (m_shown.isNull()) {
         m_view->clear();
         return;
     }
-    m_view->setPixmap(QPixmap::fromImage(m_shown.scaled(kPreview, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_view->setPixmap(
+        QPixmap::fromImage(m_shown.scaled(kPreview, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool TfRotate::ask(QWidget *parent, const QImage &picture, int *angle, bool *antialiasing)
