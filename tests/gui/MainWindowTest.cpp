@@ -215,7 +215,7 @@ TEST_F(MainWindow, CommandsWithTheirTextsAndOnlyWorkingOnesEnabled)
          false},
         {"acSetup", "Nastavení", "", {}, false},
         {"acCenaPrace", "Ceník prací", "", {}, false},
-        {"acEditujSnimek", "Ú&prava snímku", "", {}, false},
+        {"acEditujSnimek", "Ú&prava snímku", "", {}, true},
         {"acMaska", "&Vytvoření z masky", "", {}, false},
         {"acKalibrace", "Kalibrační snímek", "Zobrazení kalibračního snímku", {}, true},
         {"acAbout", "O aplikaci", "", {}, true},

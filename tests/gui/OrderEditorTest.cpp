@@ -283,14 +283,13 @@ TEST_P(OpeningRules, CaptionWorksAndWhatCanChange)
     EXPECT_EQ(child<QLabel>(w, "lbInfo")->text(), c.info);
     EXPECT_EQ(action(w, "acDelete")->isEnabled(), c.canDelete);
     EXPECT_EQ(action(w, "acUnmark")->isEnabled(), c.canUnmark);
-    for (const char *name : {"acAddFile", "acDelFile", "acCopy", "acSberna", "acPotvrd"})
+    for (const char *name : {"acAddFile", "acDelFile", "acCopy", "acSberna", "acPotvrd", "acUpravy"})
         EXPECT_EQ(action(w, name)->isEnabled(), c.canAdd) << name;
     EXPECT_EQ(action(w, "acPreview")->isEnabled(), c.canPreview);
     EXPECT_EQ(child<QWidget>(w, "edMnozstvi")->isEnabled(), c.panelEnabled);
     EXPECT_EQ(child<QWidget>(w, "edZakaznik")->isEnabled(), c.panelEnabled);
     EXPECT_EQ(child<QWidget>(w, "mePozn")->isEnabled(), c.panelEnabled);
-    // Not there yet in any state: their windows come with the picture editor and the masks.
-    EXPECT_FALSE(action(w, "acUpravy")->isEnabled());
+    // Not there yet in any state: its window comes with the masks.
     EXPECT_FALSE(action(w, "acMaska")->isEnabled());
 
     // Opening shows the stored price and the first item, and recomputes nothing.
@@ -874,7 +873,7 @@ TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
         EXPECT_LT(saturation(disabledLook), 60);
         disabled += a->isEnabled() ? 0 : 1;
     }
-    EXPECT_EQ(disabled, 3) << "back to in-progress, edit picture and from mask";
+    EXPECT_EQ(disabled, 2) << "back to in-progress and from mask";
 }
 
 TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)

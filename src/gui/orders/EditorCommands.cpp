@@ -44,12 +44,10 @@ void EditorCommands::build(QMainWindow *window)
     acPreview->setIcon(EditorIcons::icon(EditorIcons::Preview));
     acPreview->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    // The picture editor and the mask composition open their own windows, which this client does not have
-    // yet.
     acUpravy =
         makeAction(window, "acUpravy", QStringLiteral("U&pravit snímek"), QStringLiteral("Upravit snímek"));
     acUpravy->setIcon(EditorIcons::icon(EditorIcons::Edit));
-    acUpravy->setEnabled(false);
+    // The mask composition opens a window of its own, which this client does not have yet.
     acMaska = makeAction(window, "acMaska", QStringLiteral("&Vytvořit z masky"),
                          QStringLiteral("Vytvořit snímek z masky"));
     acMaska->setIcon(EditorIcons::icon(EditorIcons::Mask));

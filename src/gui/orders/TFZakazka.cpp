@@ -17,6 +17,7 @@
 #include "TArchiv.h"
 #include "TPreviewF.h"
 #include "TSbernaF.h"
+#include "TUpravaF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,6 +160,7 @@ void TFZakazka::connectHandlers()
     connect(m_cmd.acSberna, &QAction::triggered, this, [this] { guarded([this] { acSbernaExecute(); }); });
     connect(m_cmd.acPreview, &QAction::triggered, this, [this] { guarded([this] { acPreviewExecute(); }); });
     connect(m_cmd.acAddFile, &QAction::triggered, this, [this] { guarded([this] { acAddFileExecute(); }); });
+    connect(m_cmd.acUpravy, &QAction::triggered, this, [this] { guarded([this] { acUpravyExecute(); }); });
     connect(m_cmd.acDelFile, &QAction::triggered, this,
             [this] { guarded([this] { m_items->removeSelected(); }); });
     connect(m_cmd.acCopy, &QAction::triggered, this,
@@ -616,6 +618,42 @@ void TFZakazka::acPreviewExecute()
     if (!m_preview)
         m_preview = new TPreviewF(this);
     m_preview->ShowPreview(path);
+}
+
+void TFZakazka::acUpravyExecute()
+{
+    if (m_state->readOnly)
+        return;
+    const EditorData::Item *item = m_items->itemOfRow(m_items->selectedRow());
+    if (!item)
+        return;
+    const EditorData::Work *work = m_items->work(item->work);
+    TUpravaF::openOrderItem(this, m_state->dm, m_state->archiv, m_state->orderId, item->id, item->archiveId,
+                            item->name, work ? work->width : 0, work ? work->height : 0, item->width,
+                            item->height);
+}
+
+void TFZakazka::pictureEdited(int itemId)
+{
+    if (!m_state->orderOpen)
+        return;
+    LoadItems();
+    ItemListView *list = m_items->list();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->itemIdOf(row) != itemId)
+            continue;
+        {
+            const QSignalBlocker quiet(list->selectionModel());
+            list->clearSelection();
+            list->setCurrentItem(list->topLevelItem(row));
+            list->topLevelItem(row)->setSelected(true);
+        }
+        LViewSelectItem(row, true);
+        break;
+    }
+    if (m_items->thumbnailPageShown())
+        LoadThumbnails();
+    RecalcPrice();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,10 @@ public:
     // Files from the open dialog or a file manager, with the progress window.
     void addFiles(const QStringList &paths);
 
+    // The picture editor opened on an item ("U&pravit snímek") has closed after writing
+    // the item's picture: the items, the row's previews, thumbnails and the price follow.
+    void pictureEdited(int itemId);
+
     // Dragging rows between order windows. The payload names the source window
     // and the dragged items; a window never takes its own rows.
     static QString itemsMimeType();
@@ -126,6 +130,7 @@ private:
     int orderWork() const;
     void acAddFileExecute();
     void acPreviewExecute();
+    void acUpravyExecute();
 
     std::unique_ptr<EditorState> m_state;
     QPointer<TPreviewF> m_preview;

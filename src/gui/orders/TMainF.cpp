@@ -14,6 +14,7 @@
 #include "TPreviewF.h"
 #include "TSbernaF.h"
 #include "TSplashF.h"
+#include "TUpravaF.h"
 #include "Utils.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
@@ -304,6 +305,7 @@ void TMainF::buildActions()
     connectCommand(acZrusZak, &TMainF::acZrusZakExecute);
     connectCommand(acUnmark, &TMainF::acUnmarkExecute);
     connectCommand(acKalibrace, &TMainF::acKalibraceExecute);
+    connectCommand(acEditujSnimek, &TMainF::acEditujSnimekExecute);
     connectCommand(acAbout, &TMainF::acAboutExecute);
     connect(mnNapoveda, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { mnNapovedaClick(); }); });
@@ -798,6 +800,13 @@ void TMainF::acNovaExecute()
 void TMainF::acKalibraceExecute()
 {
     previewWindow()->ShowPreview(homeFolder() + QStringLiteral("Kalibrace.JPG"));
+}
+
+void TMainF::acEditujSnimekExecute()
+{
+    // The editor asks and reports through the data module's interaction once it exists.
+    static GuiInteraction fallback;
+    TUpravaF::openEmpty(m_dm ? m_dm->ui() : static_cast<Interaction &>(fallback));
 }
 
 void TMainF::acAboutExecute()

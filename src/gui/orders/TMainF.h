@@ -107,6 +107,7 @@ private:
     void acConfirmMOPExecute();
     void acKalibraceExecute();
     void acTransmitExecute();
+    void acEditujSnimekExecute();
     void acAboutExecute();
     void mnNapovedaClick();
     void LViewDblClick();
