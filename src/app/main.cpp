@@ -9,6 +9,7 @@
 #include "TArchiv.h"
 #include "TMainF.h"
 #include "TPrenosF.h"
+#include "TSetupF.h"
 #include "TPreviewF.h"
 #include "TProgressF.h"
 #include "TSplashF.h"
@@ -90,6 +91,13 @@ int main(int argc, char *argv[])
     mainF.setOrders(&orders);
     mainF.setArchive(&archiv);
     mainF.setTransferWindow(&prenosF);
+    prenosF.setUpdatesEnabled(true);
+    prenosF.setSetupDialog([&dm](QWidget *parent) {
+        TSetupF setupF(*dm, parent);
+        setupF.exec();
+    });
+    // The updater replaces the program only once this client has ended.
+    QObject::connect(&prenosF, &TPrenosF::clientMustEnd, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     splashF.reset();
     mainF.show();

@@ -76,6 +76,7 @@ public:
     // After testConnection(): the user accepted the client update and the updater
     // has been started, so the client must end now (no other question follows).
     bool clientMustEnd() const { return m_updates && m_updates->clientMustEnd(); }
+    bool takeMasterReplaced() { return m_updates && m_updates->takeMasterReplaced(); }
 
     // The connection test; true when it passed. Every outcome has been shown.
     bool testConnection();

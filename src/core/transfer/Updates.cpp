@@ -403,6 +403,7 @@ void Updates::DownloadMasterDatabase()
 
     m_observer->operation(QStringLiteral("Instaluji master databázi"));
     InstallMasterPackage(m_dm, zip.fileName());
+    m_masterReplaced = true;
     m_observer->operation(QString());
 }
 

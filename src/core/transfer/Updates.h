@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class TDM;
 class LabFtp;
@@ -71,6 +72,9 @@ public:
     void DownloadClientPackage();
 
     bool clientMustEnd() const { return m_clientMustEnd; }
+    // True once after a master update was installed: other connections to
+    // Master.mdb (the window's) must be reopened to see the new catalogue.
+    bool takeMasterReplaced() { return std::exchange(m_masterReplaced, false); }
     // Whether this client may update itself: a portable program folder (the marker
     // file written by scripts/make-portable, the updater beside the client, the
     // folder writable). A client installed by the package manager is updated by it.
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<TransferObserver> m_silent;
     std::unique_ptr<LabFtp> m_ftp;
     bool m_clientMustEnd = false;
+    bool m_masterReplaced = false;
     std::atomic<bool> m_abort{false};
     qint64 m_maximum = 0;
     qint64 m_startMs = 0;

@@ -63,6 +63,23 @@ TPrenosF::TPrenosF(TDM &dm, QWidget *parent)
         if (passed)
             m_maskyAllowed = true;
         Q_EMIT testFinished(passed);
+        if (m_clientMustEnd) {
+            QDialog::done(QDialog::Accepted);
+            Q_EMIT clientMustEnd();
+        }
+    });
+    connect(m_worker, &TransferWorker::updatesApplied, this, [this](bool masterReplaced, bool mustEnd) {
+        if (masterReplaced) {
+            // Master.mdb was swapped under the worker's connection; this one still
+            // reads the file that was moved aside.
+            try {
+                m_dm.ReopenMaster();
+            } catch (const std::exception &e) {
+                m_dm.ui().error(QString::fromUtf8(e.what()));
+            }
+            Q_EMIT this->masterReplaced();
+        }
+        m_clientMustEnd = m_clientMustEnd || mustEnd;
     });
     connect(m_worker, &TransferWorker::runFinished, this, [this](int result) {
         workEnded();
@@ -151,6 +168,11 @@ void TPrenosF::buildWindow()
     connect(btStop, &QPushButton::clicked, this, &TPrenosF::btStopClick);
     connect(btSetup, &QPushButton::clicked, this, &TPrenosF::btSetupClick);
     connect(btClose, &QPushButton::clicked, this, &TPrenosF::reject);
+}
+
+void TPrenosF::setUpdatesEnabled(bool on, const Updates::Options &options)
+{
+    m_worker->setUpdatesEnabled(on, options);
 }
 
 void TPrenosF::setSetupDialog(std::function<void(QWidget *)> open)

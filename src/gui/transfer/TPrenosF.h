@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Updates.h"
+
 #include <QDialog>
 #include <QThread>
 
@@ -33,6 +35,11 @@ public:
     // The connection settings window, opened modally over this one by btSetup;
     // until it is given btSetup stays disabled.
     void setSetupDialog(std::function<void(QWidget *parent)> open);
+    // The connection test offers the catalogue and client updates (the client
+    // turns this on at start).
+    // The options name the program folder and the client's file (default: the
+    // running program's).
+    void setUpdatesEnabled(bool on, const Updates::Options &options = {});
 
     // Handlers of the buttons, also for the tests.
     void btTestClick();
@@ -57,6 +64,12 @@ public:
 Q_SIGNALS:
     void settingsLoaded(bool ok);
     void testFinished(bool passed);
+    // The test installed a new catalogue; the window's data module already
+    // reads it.
+    void masterReplaced();
+    // The user accepted the client update and the updater waits for the client
+    // to end; the window has closed itself.
+    void clientMustEnd();
     void runFinished(int result); // TransferEngine::RunResult
 
 protected:
@@ -85,6 +98,7 @@ private:
     // The mask download window comes later; until then btMasky stays disabled
     // and this remembers that a passed test would have enabled it.
     bool m_maskyAllowed = false;
+    bool m_clientMustEnd = false;
 
     QPushButton *btTest = nullptr;
     QPushButton *btStart = nullptr;

@@ -137,6 +137,8 @@ bool TransferWorker::prepare(const TransferPaths &paths)
             m_archiv = std::make_unique<TArchiv>(*m_dm);
         if (!m_engine) {
             auto engine = std::make_unique<TransferEngine>(*m_dm, *m_archiv, &m_observer);
+            if (m_updatesEnabled)
+                engine->enableUpdates(m_updateOptions);
             QMutexLocker lock(&m_engineMutex);
             m_engine = std::move(engine);
         }
@@ -175,6 +177,11 @@ void TransferWorker::testConnection(const TransferPaths &paths)
             passed = m_engine->testConnection();
         } catch (const std::exception &e) {
             m_ui.error(QString::fromUtf8(e.what()));
+        }
+        if (m_engine) {
+            const bool masterReplaced = m_engine->takeMasterReplaced();
+            if (masterReplaced || m_engine->clientMustEnd())
+                Q_EMIT updatesApplied(masterReplaced, m_engine->clientMustEnd());
         }
     }
     Q_EMIT testFinished(passed);

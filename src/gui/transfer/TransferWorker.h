@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -85,12 +86,22 @@ public:
     // flight (the order resumes with the next run).
     void requestStop();
 
+    // Before the first operation: the connection test offers the updates of the
+    // catalogue and of the client (the client window turns this on; tests may not).
+    void setUpdatesEnabled(bool on, const Updates::Options &options = {})
+    {
+        m_updateOptions = options;
+        m_updatesEnabled = on;
+    }
+
     void loadSettings(const TransferPaths &paths);
     void testConnection(const TransferPaths &paths);
     void run(const TransferPaths &paths);
 
 Q_SIGNALS:
     void settingsLoaded(bool ok);
+    // Before testFinished: what the update check of that test did.
+    void updatesApplied(bool masterReplaced, bool clientMustEnd);
     void testFinished(bool passed);
     void runActive(bool active);
     void runFinished(int result); // TransferEngine::RunResult
@@ -108,4 +119,6 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     QMutex m_engineMutex; // m_engine for requestStop from the window thread
     bool m_settingsLoaded = false;
+    std::atomic<bool> m_updatesEnabled{false};
+    Updates::Options m_updateOptions; // set before the first operation
 };
