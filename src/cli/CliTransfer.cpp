@@ -11,18 +11,39 @@ namespace
 {
 
 // Each new operation as one line on stderr; byte counts are left to the window.
+// The window shows "Operace přerušena" at the end of every run, also a successful
+// one; on a console that line would contradict the closing message, so it is
+// printed only when the run really ended early.
 class CliTransferObserver : public TransferObserver
 {
 public:
     void operation(const QString &text) override
     {
-        if (!text.isEmpty() && text != m_last)
+        if (text == interruptedText()) {
+            m_interrupted = true;
+        } else if (!text.isEmpty() && text != m_last) {
+            flushInterrupted();
             cliErr(text);
+        }
         m_last = text;
+    }
+    void finish(bool endedEarly)
+    {
+        if (endedEarly)
+            flushInterrupted();
+        m_interrupted = false;
     }
 
 private:
+    static QString interruptedText() { return QStringLiteral("Operace přerušena"); }
+    void flushInterrupted()
+    {
+        if (m_interrupted)
+            cliErr(interruptedText());
+        m_interrupted = false;
+    }
     QString m_last;
+    bool m_interrupted = false;
 };
 
 } // namespace
@@ -45,7 +66,9 @@ int cliTransferRun(CliContext &ctx, const QStringList &)
     CliTransferObserver observer;
     TransferEngine engine(ctx.dm(), ctx.archiv(), &observer);
     engine.loadSettings();
-    switch (engine.run()) {
+    const TransferEngine::RunResult result = engine.run();
+    observer.finish(result == TransferEngine::RunResult::Stopped || result == TransferEngine::RunResult::Error);
+    switch (result) {
     case TransferEngine::RunResult::Succeeded:
         return CliExit::Ok;
     case TransferEngine::RunResult::Failed:

@@ -34,6 +34,8 @@ TEST_F(CliTransfer, TestAndRunFromTheCommandLine)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(TransferEngine::runSucceededText())) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Odesílám soubor")));
+    // A run that went through is not reported as interrupted on the console.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Operace přerušena"))) << run.err.toStdString();
     EXPECT_EQ(column(id, "Status").toInt(), 2);
     EXPECT_EQ(stored().size(), 3);
 }
@@ -49,6 +51,7 @@ TEST_F(CliTransfer, FailuresGiveTheirExitCodes)
     const CliResult refused = runCli({QStringLiteral("transfer"), QStringLiteral("run")}, home.path());
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(TransferEngine::runFailedText()));
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("Operace přerušena"))) << refused.err.toStdString();
     EXPECT_EQ(column(id, "Status").toInt(), 1);
 
     master(QStringLiteral("FTPPASSWORD"), scrambled(QStringLiteral("spatne")));
