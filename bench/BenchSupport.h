@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <cstdio>
 #include <stdexcept>
@@ -13,6 +16,24 @@
 
 // Small helpers shared by the benchmarks: run a peer command, time it, print a ratio.
 namespace Bench {
+
+// Smooth gradients with a little noise: compresses like a photograph, about 1 byte a pixel.
+inline QImage photoLike(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    auto *rng = QRandomGenerator::global();
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int noise = int(rng->bounded(24u));
+            const int r = int(127 + 100 * std::sin(x / 300.0)) + noise;
+            const int g = int(127 + 100 * std::cos(y / 250.0)) + noise;
+            const int b = (x + y) / 40 % 256;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), b);
+        }
+    }
+    return image;
+}
 
 inline double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 

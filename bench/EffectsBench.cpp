@@ -37,24 +37,6 @@ namespace {
 constexpr int Runs = 3;
 namespace fx = PictureEffects;
 
-// Smooth gradients with a little noise: compresses like a photograph.
-QImage photoLike(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    auto *rng = QRandomGenerator::global();
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(rng->bounded(24u));
-            const int r = int(127 + 100 * std::sin(x / 300.0)) + noise;
-            const int g = int(127 + 100 * std::cos(y / 250.0)) + noise;
-            const int b = (x + y) / 40 % 256;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), b);
-        }
-    }
-    return image;
-}
-
 // Decode, apply, encode: what the editor's command does to a file between opening and saving.
 double wholeCommand(const QString &in, const QString &out, const fx::Settings &settings, double *operationOnly)
 {
@@ -105,7 +87,7 @@ int main(int argc, char **argv)
 
     const QSize pictureSize(6000, 4000);
     const QString picture = root + QStringLiteral("/IMG_0001.JPG");
-    const QImage photo = photoLike(pictureSize);
+    const QImage photo = Bench::photoLike(pictureSize);
     if (!photo.save(picture, "jpg", 92))
         return 1;
     std::printf("%dx%d JPEG of %.1f MB\n", pictureSize.width(), pictureSize.height(),

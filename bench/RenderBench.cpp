@@ -30,24 +30,6 @@ constexpr int Sirka = 13;
 constexpr int Vyska = 9;
 constexpr int Runs = 5;
 
-// Smooth gradients with a little noise: compresses like a photograph, about 1 byte a pixel.
-QImage photoLike(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    auto *rng = QRandomGenerator::global();
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(rng->bounded(24u));
-            const int r = int(127 + 100 * std::sin(x / 300.0)) + noise;
-            const int g = int(127 + 100 * std::cos(y / 250.0)) + noise;
-            const int b = (x + y) / 40 % 256;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), b);
-        }
-    }
-    return image;
-}
-
 // The same geometry spelled as convert arguments.
 QString convertArguments(const RenderPlan &plan)
 {
@@ -81,7 +63,7 @@ int main(int argc, char **argv)
 
     const QSize pictureSize(6000, 4000);
     const QString picture = root + QStringLiteral("/IMG_0001.JPG");
-    if (!photoLike(pictureSize).save(picture, "jpg", 92))
+    if (!Bench::photoLike(pictureSize).save(picture, "jpg", 92))
         return 1;
     std::printf("%dx%d JPEG of %.1f MB\n", pictureSize.width(), pictureSize.height(),
                 QFileInfo(picture).size() / 1048576.0);
