@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -354,7 +355,7 @@ TEST(PictureEffects, APictureBeyondImageMagicksLimitsIsRefused)
     QImage wide(17000, 2, QImage::Format_RGB32);
     wide.fill(Qt::gray);
     try {
-        fx::userFilter(wide, {{0, 0, 0, 0, 2, 0, 0, 0, 0}, 1, 0});
+        fx::morphology(wide, {fx::MorphologyOperation::Erode, 1});
         ADD_FAILURE() << "no refusal";
     } catch (const PixlaneError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("příliš velký"))) << e.what();
@@ -362,6 +363,72 @@ TEST(PictureEffects, APictureBeyondImageMagicksLimitsIsRefused)
     // What does not carry the picture over to ImageMagick takes it.
     EXPECT_EQ(fx::fftFilter(wide, {0, 50}).size(), wide.size());
     EXPECT_EQ(fx::rgb(wide, {10, 0, 0}).pixel(16999, 1), qRgb(170, 160, 164)); // Qt::gray is #a0a0a4
+    EXPECT_EQ(fx::userFilter(wide, {{0, 0, 0, 0, 2, 0, 0, 0, 0}, 1, 0}).pixel(16999, 1), qRgb(255, 255, 255));
+}
+
+// The user filter as the user reads it, computed plainly: the kernel laid over the
+// neighbourhood as written (row by row), edge pixels repeated, the sum divided with rounding,
+// the bias added, the whole rounded half up (as ImageMagick did) and only then clipped; alpha
+// as it was.
+int referenceChannel(const QImage &src, int x, int y, int shift, const fx::UserFilter &f)
+{
+    long divisor = f.divisor == 0 ? 1 : f.divisor;
+    long sum = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int sx = std::clamp(x + c - 1, 0, src.width() - 1);
+            const int sy = std::clamp(y + r - 1, 0, src.height() - 1);
+            sum += long(f.kernel[size_t(r * 3 + c)]) * long((src.pixel(sx, sy) >> shift) & 0xff);
+        }
+    if (divisor < 0) {
+        divisor = -divisor;
+        sum = -sum;
+    }
+    // floor(sum / divisor + bias + 1/2) in integers.
+    const long numerator = 2 * sum + divisor * (2L * f.bias + 1), denominator = 2 * divisor;
+    const long rounded = numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+    return int(std::clamp(rounded, 0L, 255L));
+}
+
+TEST(PictureEffects, UserFilterMatchesThePlainComputationOnEveryPixel)
+{
+    // Noise with varying alpha: every channel and the edges get all kinds of neighbourhoods.
+    QImage noise(37, 23, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed);
+        }
+    const fx::UserFilter filters[] = {
+        {{1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0},       // blur
+        {{0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0},    // sharpen, sums beyond 0..255
+        {{-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 128},   // emboss: not symmetric, so orientation shows
+        {{1, 0, 0, 0, 0, 0, 0, 0, -1}, 3, 100},     // a third: rounding of the quotient
+        {{0, 0, 0, 1, 0, -1, 0, 0, 0}, 2, 128},     // halves, below zero too
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 16, 0},       // a gain other than one
+        {{7, -3, 11, 0, 1, -9, 2, 5, -4}, -7, 20},  // negative divisor
+        {{100, 100, 100, 100, 100, 100, 100, 100, 100}, 900, -10},
+    };
+    for (const bool opaque : {false, true}) {
+        const QImage source = opaque ? noise.convertToFormat(QImage::Format_RGB32) : noise;
+        for (const fx::UserFilter &f : filters) {
+            SCOPED_TRACE(testing::Message() << "opaque " << opaque << " kernel " << f.kernel[0] << ","
+                                            << f.kernel[1] << ".. / " << f.divisor << " + " << f.bias);
+            const QImage result = fx::userFilter(source, f);
+            ASSERT_EQ(result.size(), source.size());
+            EXPECT_EQ(result.hasAlphaChannel(), !opaque);
+            int wrong = 0;
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < source.width(); ++x) {
+                    const QRgb got = result.pixel(x, y);
+                    const QRgb want = qRgba(referenceChannel(source, x, y, 16, f), referenceChannel(source, x, y, 8, f),
+                                            referenceChannel(source, x, y, 0, f), qAlpha(source.pixel(x, y)));
+                    if (got != want && ++wrong <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y << " got " << std::hex << got << " want " << want;
+                }
+        }
+    }
 }
 
 TEST(PictureEffects, PreviewScalesOnlyPixelSizes)

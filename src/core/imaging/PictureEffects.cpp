@@ -1,6 +1,7 @@
 #include "PictureEffects.h"
 
 #include "PixlaneError.h"
+#include "VipsConvolution.h"
 
 #include <Magick++.h>
 #include <QPainter>
@@ -132,11 +133,6 @@ template <typename Operation> QImage withChannelTables(const QImage &picture, Op
 QImage unchanged(const QImage &picture)
 {
     return picture.isNull() ? QImage() : trueColour(picture);
-}
-
-QString number(double value)
-{
-    return QString::number(value, 'g', 10);
 }
 
 QImage modulate(const QImage &picture, const char *colourSpace, int hue, int saturation, int level)
@@ -280,18 +276,11 @@ QImage fftFilter(const QImage &picture, const FftFilter &p)
 
 QImage userFilter(const QImage &picture, const UserFilter &p)
 {
-    const int divisor = p.divisor == 0 ? 1 : p.divisor;
-    return withMagick(picture, [&](Magick::Image &image) {
-        // ImageMagick's "correlate" lays the kernel over the neighbourhood as written (its
-        // "convolve" turns it round), does not normalise it and adds the bias before it clips,
-        // so negative sums come out as the user expects.
-        QString kernel = QStringLiteral("3x3:");
-        for (size_t i = 0; i < p.kernel.size(); ++i)
-            kernel += (i ? QStringLiteral(",") : QString()) + number(double(p.kernel[i]) / divisor);
-        image.artifact("convolve:bias", number(p.bias * QuantumMaximum / 255.0).toStdString());
-        image.virtualPixelMethod(Magick::EdgeVirtualPixelMethod);
-        image.morphology(Magick::CorrelateMorphology, kernel.toStdString(), 1);
-    });
+    if (picture.isNull())
+        return {};
+    // libvips's integer convolution works on the 8-bit channels as they are; ImageMagick's
+    // "correlate" gives the same but costs a copy into its 16-bit pixels and back.
+    return VipsConvolution::correlate3x3(trueColour(picture), p.kernel, p.divisor, p.bias);
 }
 
 QImage bumpMap(const QImage &picture, const BumpMap &p)
