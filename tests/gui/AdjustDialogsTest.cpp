@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSlider>
 #include <QSpinBox>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -179,13 +180,15 @@ TEST(AdjustDialogs, AFailedApplyIsReportedAndTheDialogStays)
     AdjustDialog dialog(wide, AdjustDialog::Kind::Effects);
     dialog.show();
     ASSERT_TRUE(waitForPreview(dialog, 0));
-    dialog.findChild<QSpinBox *>(QStringLiteral("edJadro5"))->setValue(2);
+    // A filter that goes through ImageMagick, which refuses a picture this wide.
+    auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("pcStranky"));
+    pages->setCurrentWidget(pages->findChild<QWidget *>(QStringLiteral("tsMorfologie")));
     dialog.accept();
     EXPECT_TRUE(dialog.busy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busy(); }, 10000));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QImage());
-    EXPECT_TRUE(dialog.findChild<QSpinBox *>(QStringLiteral("edJadro5"))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QComboBox *>(QStringLiteral("cbOperace"))->isEnabled());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
 }
