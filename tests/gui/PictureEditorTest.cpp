@@ -1053,12 +1053,20 @@ TEST_F(PictureEditor, SaveDialogFormatOptionsApplyToTheSaveAndStay)
             d->selectNameFilter(jpegFilter);
             EXPECT_TRUE(options->isEnabled());
             if (quality > 0) {
-                whenModalOpens([quality](QWidget *box) {
-                    auto *q = box->findChild<QSpinBox *>(QStringLiteral("seKvalita"));
-                    ASSERT_NE(q, nullptr);
+                // The file dialog is modal already: wait for the options dialog itself.
+                auto *timer = new QTimer;
+                timer->setInterval(10);
+                QObject::connect(timer, &QTimer::timeout, [timer, quality] {
+                    QWidget *box = QApplication::activeModalWidget();
+                    auto *q = box ? box->findChild<QSpinBox *>(QStringLiteral("seKvalita")) : nullptr;
+                    if (!q)
+                        return;
+                    timer->stop();
+                    timer->deleteLater();
                     q->setValue(quality);
                     child<QPushButton>(box, "btOK")->click();
                 });
+                timer->start();
                 options->click();
             }
             d->selectFile(path);
