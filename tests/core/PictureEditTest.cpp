@@ -738,6 +738,49 @@ TEST(PictureSaving, JpegIsLibjpegTurboAtQuality80WithSmoothing10)
     EXPECT_NE(lumaTable(ours), lumaTable(referenceJpeg(picture, 75, 10)));
 }
 
+TEST(PictureSaving, FormatOptionsReachTheirEncoders)
+{
+    const QImage picture = photo(64, 48);
+    // Untouched options write exactly what the editor always has.
+    for (const SaveFormat format : {SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Tiff})
+        EXPECT_EQ(encodePicture(picture, format, SaveOptions{}), encodePicture(picture, format)) << int(format);
+
+    SaveOptions half;
+    half.jpeg = JpegSettings{50, 0};
+    EXPECT_EQ(encodePicture(picture, SaveFormat::Jpeg, half), referenceJpeg(picture, 50, 0));
+
+    // Progressive: a SOF2 frame instead of the baseline SOF0, the same picture.
+    SaveOptions progressive;
+    progressive.jpeg.progressive = true;
+    const QByteArray layered = encodePicture(picture, SaveFormat::Jpeg, progressive);
+    EXPECT_TRUE(layered.contains(QByteArray("\xff\xc2", 2)));
+    EXPECT_FALSE(layered.contains(QByteArray("\xff\xc0", 2)));
+    EXPECT_EQ(lumaTable(layered), lumaTable(encodePicture(picture, SaveFormat::Jpeg)));
+
+    // PNG levels 0 (stored) and 9, TIFF without and with LZW: the same pixels, other sizes.
+    SaveOptions stored, smallest, plainTiff;
+    stored.pngLevel = 0;
+    smallest.pngLevel = 9;
+    plainTiff.tiff = TiffCompression::None;
+    const QByteArray png0 = encodePicture(picture, SaveFormat::Png, stored);
+    const QByteArray png9 = encodePicture(picture, SaveFormat::Png, smallest);
+    EXPECT_GT(png0.size(), picture.width() * picture.height() * 3);
+    EXPECT_LT(png9.size(), png0.size());
+    for (const QByteArray &data : {png0, png9})
+        EXPECT_EQ(QImage::fromData(data).convertToFormat(QImage::Format_RGB32), picture);
+    const QImage flat = solid(64, 48, qRgb(10, 200, 30)); // LZW gains on runs, not on noise
+    const QByteArray tiffNone = encodePicture(flat, SaveFormat::Tiff, plainTiff);
+    const QByteArray tiffLzw = encodePicture(flat, SaveFormat::Tiff, SaveOptions{});
+    EXPECT_GT(tiffNone.size(), flat.width() * flat.height() * 3);
+    EXPECT_LT(tiffLzw.size(), tiffNone.size());
+    for (const QByteArray &data : {tiffNone, tiffLzw})
+        EXPECT_EQ(QImage::fromData(data).convertToFormat(QImage::Format_RGB32), flat);
+
+    SaveOptions wrong;
+    wrong.pngLevel = 10;
+    EXPECT_THROW(encodePicture(picture, SaveFormat::Png, wrong), PixlaneError);
+}
+
 TEST_F(PictureFiles, TransparencyAndOneBitAreMadeOpaqueTrueColourForJpegPcxAndBmp)
 {
     QImage transparent(8, 8, QImage::Format_ARGB32);

@@ -8,6 +8,7 @@
 #include "PictureEdit.h"
 #include "Pictures.h"
 #include "PixlaneError.h"
+#include "SaveOptionsDialog.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
 #include "TArchiv.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -1007,3 +1009,127 @@ TEST_F(PictureEditor, MaskResultIsANewUnsavedPicture)
 }
 
 } // namespace
+
+namespace
+{
+
+// The first value of a JPEG's first quantisation table (the luminance DC step): libjpeg's
+// table at quality q is the standard one (DC 16) scaled by 5000/q % below 50, 200 − 2q % above,
+// so quality 50 gives 16 and quality 80 gives 6.
+int luminanceDcStep(const QByteArray &jpeg)
+{
+    for (qsizetype i = 2; i + 5 < jpeg.size();) {
+        if (uchar(jpeg[i]) != 0xff)
+            return -1;
+        const int marker = uchar(jpeg[i + 1]);
+        const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        if (marker == 0xdb) // DQT: precision/id byte, then 64 steps in zig-zag order
+            return uchar(jpeg[i + 5]);
+        i += 2 + length;
+    }
+    return -1;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(PictureEditor, SaveDialogFormatOptionsApplyToTheSaveAndStay)
+{
+    TUpravaF *w = openOn(writeMarked("opt.png", 64, 48));
+    const QString jpegFilter = PictureEdit::saveFilter().split(QStringLiteral(";;")).first();
+    // Saves through the real dialog as JPEG; quality > 0 is typed into the options first.
+    auto saveAs = [&](const QString &path, int quality, bool acceptFile = true) {
+        whenModalOpens([=](QWidget *dialog) {
+            auto *d = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_NE(d, nullptr);
+            auto *options = d->findChild<QPushButton *>(QStringLiteral("btMoznosti"));
+            ASSERT_NE(options, nullptr);
+            EXPECT_TRUE(options->isEnabled()); // TIFF has options
+            d->selectNameFilter(jpegFilter);
+            EXPECT_TRUE(options->isEnabled());
+            if (quality > 0) {
+                // The file dialog is modal already: wait for the options dialog itself.
+                auto *timer = new QTimer;
+                timer->setInterval(10);
+                QObject::connect(timer, &QTimer::timeout, [timer, quality] {
+                    QWidget *box = QApplication::activeModalWidget();
+                    auto *q = box ? box->findChild<QSpinBox *>(QStringLiteral("seKvalita")) : nullptr;
+                    if (!q)
+                        return;
+                    timer->stop();
+                    timer->deleteLater();
+                    q->setValue(quality);
+                    child<QPushButton>(box, "btOK")->click();
+                });
+                timer->start();
+                options->click();
+            }
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, acceptFile ? "accept" : "reject");
+        });
+        return w->mnUlozitJakoClick();
+    };
+
+    // Untouched, the editor's own settings: quality 80 (DC step 6), smoothing 10.
+    const QString plain = file(QStringLiteral("plain.jpg"));
+    ASSERT_TRUE(saveAs(plain, 0));
+    EXPECT_EQ(luminanceDcStep(contents(plain)), 6);
+    EXPECT_EQ(contents(plain), PictureEdit::encodePicture(w->picture(), PictureEdit::SaveFormat::Jpeg,
+                                                          PictureEdit::JpegSettings{80, 10}));
+
+    const QString half = file(QStringLiteral("half.jpg"));
+    ASSERT_TRUE(saveAs(half, 50));
+    EXPECT_EQ(luminanceDcStep(contents(half)), 16);
+    EXPECT_EQ(w->jpegQuality(), 50);
+    EXPECT_EQ(w->jpegSmoothing(), 10);
+
+    // Options chosen in a dialog that is then cancelled change nothing.
+    EXPECT_FALSE(saveAs(file(QStringLiteral("never.jpg")), 30, false));
+    EXPECT_EQ(w->jpegQuality(), 50);
+
+    // The next save keeps the choice; loading a picture brings JPEG back to the editor's own.
+    const QString again = file(QStringLiteral("again.jpg"));
+    ASSERT_TRUE(saveAs(again, 0));
+    EXPECT_EQ(luminanceDcStep(contents(again)), 16);
+    w->chooseOpenFile = [plain](QWidget *, const QString &) { return plain; };
+    action(w, "mnOtevrit")->trigger();
+    EXPECT_EQ(w->jpegQuality(), 80);
+    EXPECT_EQ(w->jpegSmoothing(), 10);
+}
+
+TEST_F(PictureEditor, SaveOptionsDialogShowsOnlyTheFormatsPart)
+{
+    PictureEdit::SaveOptions start;
+    start.pngLevel = 3;
+    struct Case {
+        PictureEdit::SaveFormat format;
+        const char *control; // nullptr: nothing to set
+    };
+    const Case cases[] = {{PictureEdit::SaveFormat::Jpeg, "seKvalita"},
+                          {PictureEdit::SaveFormat::Png, "seKomprese"},
+                          {PictureEdit::SaveFormat::Tiff, "cbKomprese"},
+                          {PictureEdit::SaveFormat::Gif, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        SaveOptionsDialog d(nullptr, c.format, start);
+        EXPECT_EQ(SaveOptionsDialog::hasOptions(c.format), c.control != nullptr);
+        if (c.control)
+            EXPECT_NE(d.findChild<QWidget *>(QLatin1String(c.control)), nullptr);
+    }
+    SaveOptionsDialog png(nullptr, PictureEdit::SaveFormat::Png, start);
+    EXPECT_EQ(png.findChild<QSpinBox *>(QStringLiteral("seKomprese"))->value(), 3);
+    png.findChild<QSpinBox *>(QStringLiteral("seKomprese"))->setValue(9);
+    const PictureEdit::SaveOptions chosen = png.options();
+    EXPECT_EQ(chosen.pngLevel, 9);
+    EXPECT_EQ(chosen.jpeg.quality, 80); // the other formats' parts untouched
+    EXPECT_EQ(chosen.tiff, PictureEdit::TiffCompression::Lzw);
+
+    SaveOptionsDialog tiff(nullptr, PictureEdit::SaveFormat::Tiff, start);
+    tiff.findChild<QComboBox *>(QStringLiteral("cbKomprese"))->setCurrentIndex(0);
+    EXPECT_EQ(tiff.options().tiff, PictureEdit::TiffCompression::None);
+}

@@ -736,20 +736,39 @@ QByteArray encodePicture(const QImage &picture, SaveFormat format, JpegSettings 
     return PictureSave::encode(picture, format, jpeg);
 }
 
+QByteArray encodePicture(const QImage &picture, SaveFormat format, const SaveOptions &options)
+{
+    return PictureSave::encode(picture, format, options);
+}
+
 void savePicture(const QImage &picture, const QString &path, SaveFormat format, JpegSettings jpeg)
 {
-    const QByteArray data = PictureSave::encode(picture, format, jpeg);
+    SaveOptions options;
+    options.jpeg = jpeg;
+    savePicture(picture, path, format, options);
+}
+
+void savePicture(const QImage &picture, const QString &path, SaveFormat format, const SaveOptions &options)
+{
+    const QByteArray data = PictureSave::encode(picture, format, options);
     PictureSave::replaceFile(path, data);
 }
 
 void savePicture(const QImage &picture, const QString &path, JpegSettings jpeg)
+{
+    SaveOptions options;
+    options.jpeg = jpeg;
+    savePicture(picture, path, options);
+}
+
+void savePicture(const QImage &picture, const QString &path, const SaveOptions &options)
 {
     const std::optional<SaveFormat> format = saveFormatForName(path);
     if (!format)
         throw PixlaneError(QStringLiteral("Do formátu podle přípony souboru %1 nelze obrázek uložit; "
                                           "použijte JPG, GIF, TIF, PCX, PNG nebo BMP.")
                                .arg(displayFileName(path)));
-    savePicture(picture, path, *format, jpeg);
+    savePicture(picture, path, *format, options);
 }
 
 } // namespace PictureEdit

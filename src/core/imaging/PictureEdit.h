@@ -164,6 +164,18 @@ std::optional<SaveFormat> saveFormatForName(const QString &path);
 struct JpegSettings {
     int quality = 80;
     int smoothing = 10;
+    bool progressive = false; // baseline unless asked for
+};
+
+// TIFF compression Qt's writer offers.
+enum class TiffCompression { None, Lzw };
+
+// Every format's advanced options at once: the save dialog keeps them together and the
+// format chosen at saving picks its part. The defaults are what the editor writes untouched.
+struct SaveOptions {
+    JpegSettings jpeg;
+    int pngLevel = -1; // zlib level 0 (none) to 9 (smallest); -1 = zlib's default
+    TiffCompression tiff = TiffCompression::Lzw;
 };
 
 // Writes the picture in the format. Transparency is flattened onto white and a 1-bit
@@ -178,5 +190,10 @@ void savePicture(const QImage &picture, const QString &path, JpegSettings jpeg =
 
 // The encoded bytes only (what savePicture writes), for previews and tests.
 QByteArray encodePicture(const QImage &picture, SaveFormat format, JpegSettings jpeg = {});
+
+// The same with every format's options (no defaults, so the calls above stay unambiguous).
+void savePicture(const QImage &picture, const QString &path, SaveFormat format, const SaveOptions &options);
+void savePicture(const QImage &picture, const QString &path, const SaveOptions &options);
+QByteArray encodePicture(const QImage &picture, SaveFormat format, const SaveOptions &options);
 
 } // namespace PictureEdit

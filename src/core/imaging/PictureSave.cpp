@@ -73,6 +73,8 @@ bool encodeJpeg(const QImage &rgb32, JpegSettings settings, JpegSink &sink)
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, settings.quality, TRUE); // TRUE keeps the tables baseline
     c.smoothing_factor = settings.smoothing;
+    if (settings.progressive)
+        jpeg_simple_progression(&c);
     if (rgb32.dotsPerMeterX() > 0 && rgb32.dotsPerMeterY() > 0) {
         c.density_unit = 1; // dots per inch
         c.X_density = UINT16(std::min(65535L, std::lround(rgb32.dotsPerMeterX() * 0.0254)));
@@ -113,7 +115,7 @@ QByteArray jpegBytes(const QImage &picture, JpegSettings settings)
 
 // --- Qt's writers -------------------------------------------------------------------
 
-QByteArray qtBytes(const QImage &picture, const char *format, int compression = -1)
+QByteArray qtBytes(const QImage &picture, const char *format, int compression = -1, int quality = -1)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -121,10 +123,23 @@ QByteArray qtBytes(const QImage &picture, const char *format, int compression = 
     QImageWriter writer(&buffer, format);
     if (compression >= 0)
         writer.setCompression(compression);
+    if (quality >= 0)
+        writer.setQuality(quality);
     if (!writer.write(picture))
         throw PixlaneError(QStringLiteral("Obrázek nelze zakódovat do formátu %1 (%2).")
                                .arg(QString::fromLatin1(format).toUpper(), writer.errorString()));
     return data;
+}
+
+// Qt's PNG writer takes a "quality" and uses zlib level (100 - quality) × 9 / 91; this is
+// the quality that gives the level asked for.
+int pngQuality(int level)
+{
+    if (level < 0)
+        return -1;
+    if (level > 9)
+        throw PixlaneError(QStringLiteral("Neplatná úroveň komprese PNG (0 až 9)."));
+    return 100 - (level * 91 + 8) / 9;
 }
 
 // --- ImageMagick's writers ------------------------------------------------------------
@@ -236,20 +251,27 @@ namespace PictureSave
 
 QByteArray encode(const QImage &picture, SaveFormat format, JpegSettings jpeg)
 {
+    PictureEdit::SaveOptions options;
+    options.jpeg = jpeg;
+    return encode(picture, format, options);
+}
+
+QByteArray encode(const QImage &picture, SaveFormat format, const PictureEdit::SaveOptions &options)
+{
     if (picture.isNull())
         throw PixlaneError(QStringLiteral("Není žádný obrázek k uložení."));
     switch (format) {
     case SaveFormat::Jpeg:
-        return jpegBytes(picture, jpeg);
+        return jpegBytes(picture, options.jpeg);
     case SaveFormat::Gif:
         return magickBytes(picture.depth() == 1 ? picture.convertToFormat(QImage::Format_RGB32) : picture,
                            "GIF");
     case SaveFormat::Tiff:
-        return qtBytes(picture, "tiff", 1); // LZW
+        return qtBytes(picture, "tiff", options.tiff == PictureEdit::TiffCompression::Lzw ? 1 : 0);
     case SaveFormat::Pcx:
         return magickBytes(opaqueTrueColour(picture), "PCX");
     case SaveFormat::Png:
-        return qtBytes(picture, "png");
+        return qtBytes(picture, "png", -1, pngQuality(options.pngLevel));
     case SaveFormat::WindowsBmp:
         return qtBytes(opaqueTrueColour(picture), "bmp");
     case SaveFormat::Os2Bmp:

@@ -17,6 +17,9 @@ namespace PictureSave
 // 24 bits) here. Before JPEG, PCX and both BMPs transparency is flattened onto
 // white and a 1-bit picture made true colour. Throws PixlaneError.
 QByteArray encode(const QImage &picture, PictureEdit::SaveFormat format, PictureEdit::JpegSettings jpeg = {});
+// The same with the options of every format: JPEG's settings (progressive when asked),
+// PNG's zlib level, TIFF's compression.
+QByteArray encode(const QImage &picture, PictureEdit::SaveFormat format, const PictureEdit::SaveOptions &options);
 
 // Writes data under a temporary name in the target's folder (created exclusively,
 // with the old file's permissions or the default ones), flushes it to the disk and

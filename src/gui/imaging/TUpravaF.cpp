@@ -7,6 +7,7 @@
 #include "PictureCanvas.h"
 #include "PictureEdit.h"
 #include "PictureFileDialog.h"
+#include "SaveOptionsDialog.h"
 #include "PixlaneError.h"
 #include "Sql.h"
 #include "TArchiv.h"
@@ -53,6 +54,14 @@ const QString kOrderGone = QStringLiteral(
     "odeslána nebo smazána). Do jejího snímku se již nic neuloží.");
 const QString kOfferSaveAs = QStringLiteral("Chcete upravený snímek uložit jinam (Uložit Jako...)?");
 
+// The save dialog's format options last chosen in this run of the client; each editor
+// starts with them (JPEG's at the editor's own once a picture is loaded).
+PictureEdit::SaveOptions &sessionSaveOptions()
+{
+    static PictureEdit::SaveOptions options;
+    return options;
+}
+
 const char kStatusQuery[] = "select Status from zakazka where ZakazkaID=:z";
 
 } // namespace
@@ -91,23 +100,15 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
         const QStringList files = PictureFileDialog::getOpenFileNames(parent, QString(), filter);
         return files.isEmpty() ? QString() : files.first();
     };
-    chooseSaveFile = [](QWidget *parent, const QString &start) {
-        const QStringList filters = PictureEdit::saveFilter().split(QStringLiteral(";;"));
-        QFileDialog dialog(parent, QStringLiteral("Uložit snímek"), start);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setNameFilters(filters);
-        // TIFF is offered first, as the editor always has.
-        if (filters.size() > PictureEdit::DefaultSaveFilterIndex)
-            dialog.selectNameFilter(filters.at(PictureEdit::DefaultSaveFilterIndex));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    m_saveOptions = sessionSaveOptions();
+    chooseSaveFile = [this](QWidget *parent, const QString &start) {
+        PictureSaveDialog dialog(parent, start, m_saveOptions);
+        if (dialog.exec() != QDialog::Accepted)
             return QString();
-        QString chosen = dialog.selectedFiles().first();
-        const int entry = int(filters.indexOf(dialog.selectedNameFilter()));
-        if (QFileInfo(chosen).suffix().isEmpty() && entry >= 0 &&
-            entry < PictureEdit::saveFilterEntries().size())
-            chosen += QLatin1Char('.') + PictureEdit::saveFilterEntries().at(entry).suffixes.first();
-        return chosen;
+        // The options chosen apply to this save and stay for the next ones of the session.
+        m_saveOptions = dialog.options();
+        sessionSaveOptions() = m_saveOptions;
+        return dialog.chosenFile();
     };
     chooseRotation = [](QWidget *parent, const QImage &picture, int *angle, bool *antialiasing) {
         return TfRotate::ask(parent, picture, angle, antialiasing);
@@ -347,8 +348,8 @@ void TUpravaF::LoadPicture()
     m_view->clearSelection();
     m_view->setImage(loaded);
     m_undo = QImage();
-    m_jpegQuality = 80;
-    m_jpegSmoothing = 10;
+    // The JPEG settings start again at the editor's; the other formats' options stay.
+    m_saveOptions.jpeg = PictureEdit::JpegSettings{};
     {
         const QSignalBlocker quiet(m_cmd.cbZoom);
         m_cmd.cbZoom->setCurrentIndex(0);
@@ -389,10 +390,10 @@ bool TUpravaF::SavePicture()
     // The text objects become part of the picture.
     const QImage out = flattened();
     const QString path = fileName;
-    const int quality = m_jpegQuality, smoothing = m_jpegSmoothing;
+    const PictureEdit::SaveOptions options = m_saveOptions;
     try {
         runLong([&] {
-            PictureEdit::savePicture(out, path, PictureEdit::JpegSettings{quality, smoothing});
+            PictureEdit::savePicture(out, path, options);
             return QImage();
         });
     } catch (const PixlaneError &e) {

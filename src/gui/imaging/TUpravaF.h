@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureEdit.h"
 #include "PictureEditorCommands.h"
 
 #include <QColor>
@@ -79,8 +80,10 @@ public:
     bool hasUndo() const { return !m_undo.isNull(); }
     QString statusText() const;
     // The JPEG save settings the next save uses.
-    int jpegQuality() const { return m_jpegQuality; }
-    int jpegSmoothing() const { return m_jpegSmoothing; }
+    int jpegQuality() const { return m_saveOptions.jpeg.quality; }
+    int jpegSmoothing() const { return m_saveOptions.jpeg.smoothing; }
+    // What the next save writes with: the save dialog's format options.
+    const PictureEdit::SaveOptions &saveOptions() const { return m_saveOptions; }
     // Whether a save writes into the order's archive picture, and whether that is still allowed.
     bool targetsOrderPicture() const;
     bool orderStillEditable() const;
@@ -175,8 +178,7 @@ private:
     QImage m_undo;
     double m_lockedRatio = 0;
     QRect m_lockedRect;
-    int m_jpegQuality = 80;
-    int m_jpegSmoothing = 10;
+    PictureEdit::SaveOptions m_saveOptions;
     QFont m_font;
     QColor m_textColour = Qt::black;
     int m_busy = 0;
