@@ -9,12 +9,22 @@ namespace MaskFolder {
 
 QString root()
 {
-    return Home::path(QStringLiteral("masky"));
+    return rootIn(Home::folder());
 }
 
 QString forMask(int maskId)
 {
-    return root() + QLatin1Char('/') + QString::number(maskId);
+    return forMaskIn(Home::folder(), maskId);
+}
+
+QString rootIn(const QString &home)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(home)) + QStringLiteral("/masky");
+}
+
+QString forMaskIn(const QString &home, int maskId)
+{
+    return rootIn(home) + QLatin1Char('/') + QString::number(maskId);
 }
 
 bool isPlainFileName(const QString &name)
@@ -30,9 +40,14 @@ bool isPlainFileName(const QString &name)
 
 QString findBackground(int maskId, const QString &podklad)
 {
+    return findBackgroundIn(Home::folder(), maskId, podklad);
+}
+
+QString findBackgroundIn(const QString &home, int maskId, const QString &podklad)
+{
     if (!isPlainFileName(podklad))
         return {};
-    const QDir dir(forMask(maskId));
+    const QDir dir(forMaskIn(home, maskId));
     const QString exact = dir.filePath(podklad);
     QFileInfo info(exact);
     if (info.isFile() && !info.isSymLink())

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "Interaction.h"
 #include "LabNet.h"
+#include "MaskInstall.h"
 #include "PackageSignature.h"
 #include "PixlaneError.h"
 #include "PixlaneVersion.h"
@@ -173,12 +174,13 @@ void removeStaleWorkFiles(const QString &home)
         QFile::remove(dir.filePath(name));
 }
 
-// A call point for the mask installation check ("CheckInstalledMasks"): a new
-// catalogue brings its own installed flags, which hold until the check runs. The
-// check itself is not part of the client yet; once it is, it is called from here.
+// A new catalogue brings the service's installed flags, which say nothing about
+// this client's masks folder: they are recomputed at once, so that the mask
+// chooser never offers a mask whose background is not here. A failure to write
+// them is shown and leaves the installed catalogue as it is.
 void markInstalledMasks(TDM &dm)
 {
-    Q_UNUSED(dm)
+    CheckInstalledMasksReported(dm);
 }
 
 } // namespace
@@ -243,8 +245,7 @@ void InstallMasterPackage(TDM &dm, const QString &zipFile)
         dm.ReopenMaster();
         throw PixlaneError(damagedPackageText(e.message()));
     }
-    if (QFileInfo(home + QStringLiteral("Masky")).isDir() || QFileInfo(home + QStringLiteral("masky")).isDir())
-        markInstalledMasks(dm);
+    markInstalledMasks(dm);
 }
 
 // ---------------------------------------------------------------------------
