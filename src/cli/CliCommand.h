@@ -74,3 +74,5 @@ int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp
 int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
 int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliMaskCheck(CliContext &ctx, const QStringList &args);      // CliMaskInstall.cpp
+int cliMaskDownload(CliContext &ctx, const QStringList &args);   // CliMaskInstall.cpp

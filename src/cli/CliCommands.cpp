@@ -62,6 +62,13 @@ const QList<CliCommand> &cliCommands()
          cliUpdateMaster, {}},
         {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
          cliUpdateClient, {}},
+        {"mask check", "",
+         QT_TRANSLATE_NOOP("CliCommands", "určí, které masky jsou nainstalované, uloží to a vypíše ID<TAB>Ano|Ne"), 0,
+         0, cliMaskCheck, {}},
+        {"mask download", "MASKA…",
+         QT_TRANSLATE_NOOP("CliCommands", "stáhne podklady masek z laboratoře a vypíše ID<TAB>Ano|Ne "
+                                          "(2 = některou se nepodařilo stáhnout)"),
+         1, -1, cliMaskDownload, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;
