@@ -155,18 +155,27 @@ INSERT INTO kooperant (Kooperant, Nazev, Ulice, Mesto, PSC, Telefon, Fax, EMail,
     ('LUM-130', 'Drogerie U Kostela', 'Husovo náměstí 5', 'Úvaly', '250 82', '+420 281 982 077', '', 'ukostela@example.cz', 'STC', 'STC-PV', 'STC-PV-UVA', 1, 1, 2);
 
 -- Masks. INSTALOVANO is recomputed by the client from the files under masky/<ID>/.
--- Mask 2's background is spelled in capitals on purpose: the client finds it without case.
+-- The background files are written by scripts/make-masks (byte for byte the same on every
+-- machine, so PODKLAD_VELIKOST holds); scripts/demo-lab publishes them, make-home --masks
+-- installs them. Mask 1: a PNG with transparent windows and a recorded background colour;
+-- mask 2: a JPEG with black windows, its name spelled in capitals on purpose (the client
+-- finds it without case); mask 3: no background, a white canvas; mask 4: only in the
+-- English catalogue; mask 5: listed here, but the laboratory does not have its file.
 INSERT INTO maska (ID, WIDTH, HEIGHT, PODKLAD, PODKLAD_VELIKOST, INSTALOVANO, JAZYK_MASKY) VALUES
-    (1, 1800, 1200, 'vanoce.png', 482133, 0, 'CZ'),
-    (2, 1800, 1200, 'DOVOLENA.JPG', 356880, 0, 'CZ'),
-    (3, 1800, 1200, '', 0, 0, 'CZ');
+    (1, 1800, 1200, 'vanoce.png', 108039, 0, 'CZ'),
+    (2, 1800, 1200, 'DOVOLENA.JPG', 77618, 0, 'CZ'),
+    (3, 1800, 1200, '', 0, 0, 'CZ'),
+    (4, 1200, 1800, 'frame-en.png', 86248, 0, 'EN'),
+    (5, 1800, 1200, 'kalendar.jpg', 245760, 0, 'CZ');
 
 INSERT INTO maska_preklad (ID_MASKA, JAZYK, NAZEV, POPIS) VALUES
-    (1, 'CZ', 'Vánoční přání', 'Dva snímky vedle sebe ve vánočním rámečku s nápisem Veselé Vánoce'),
-    (2, 'CZ', 'Pozdrav z dovolené', 'Velký snímek a malý snímek v rohu, pohlednice s nápisem Pozdrav z dovolené'),
+    (1, 'CZ', 'Vánoční přání', 'Dva snímky vedle sebe ve vánočním rámečku; do pravého okna celá série'),
+    (2, 'CZ', 'Pozdrav z dovolené', 'Velký snímek (série) a malý snímek v rohu, pohlednice s mořem a sluncem'),
     (3, 'CZ', 'Koláž 2×2', 'Čtyři snímky na bílém podkladu bez rámečku'),
+    (5, 'CZ', 'Kalendář', 'Snímek nad kalendářním listem'),
     (1, 'EN', 'Christmas card', 'Two pictures side by side in a Christmas frame'),
-    (3, 'EN', 'Collage 2×2', 'Four pictures on white, no frame');
+    (3, 'EN', 'Collage 2×2', 'Four pictures on white, no frame'),
+    (4, 'EN', 'Portrait frame', 'One picture in a cream frame');
 
 -- Windows in mask pixels, edges included. MULTI windows take every picture of a series.
 INSERT INTO maska_okno (Maska_id, PORADI, X1, Y1, X2, Y2, MULTI) VALUES
@@ -177,7 +186,9 @@ INSERT INTO maska_okno (Maska_id, PORADI, X1, Y1, X2, Y2, MULTI) VALUES
     (3, 1,   40,   40,  880,  580, 0),
     (3, 2,  920,   40, 1760,  580, 0),
     (3, 3,   40,  620,  880, 1160, 0),
-    (3, 4,  920,  620, 1760, 1160, 0);
+    (3, 4,  920,  620, 1760, 1160, 0),
+    (4, 1,  150,  150, 1050, 1450, 0),
+    (5, 1,  200,  100, 1600,  700, 0);
 
 -- Service settings.
 -- Passwords are scrambled with the scrambler defaults (K=47143, M=52845, A=22719), demo only:
