@@ -3,11 +3,13 @@
 #include "DatabaseLayer.h"
 #include "GuiInteraction.h"
 #include "Home.h"
+#include "MaskInstall.h"
 #include "PixlaneError.h"
 #include "Orders.h"
 #include "PixlaneVersion.h"
 #include "TArchiv.h"
 #include "TMainF.h"
+#include "TMaskaDownloadF.h"
 #include "TPrenosF.h"
 #include "TSetupF.h"
 #include "TPreviewF.h"
@@ -74,6 +76,9 @@ int main(int argc, char *argv[])
     });
     if (!started)
         return 1;
+    // Which masks are installed follows the masks folder, whatever the catalogue
+    // says; a catalogue that cannot be written is reported and the start goes on.
+    CheckInstalledMasksReported(*dm);
 
     TArchiv archiv(*dm);
     Orders orders(*dm, archiv);
@@ -96,6 +101,10 @@ int main(int argc, char *argv[])
         TSetupF setupF(*dm, parent);
         setupF.exec();
     });
+    // Downloads go through the transfer window, which shows their progress.
+    TMaskaDownloadF maskaDownloadF(*dm, [&prenosF](const QList<int> &ids) { return prenosF.DownloadMasks(ids); },
+                                   &prenosF);
+    prenosF.setMaskDownloadDialog([&maskaDownloadF](QWidget *) { maskaDownloadF.exec(); });
     // The updater replaces the program only once this client has ended.
     QObject::connect(&prenosF, &TPrenosF::clientMustEnd, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 

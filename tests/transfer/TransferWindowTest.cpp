@@ -125,7 +125,7 @@ TEST_F(TransferWindow, PassedTestEnablesStartAndFailedTestDisablesIt)
     window.show();
     ASSERT_TRUE(passTest()) << ui.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ui.texts(), QStringList{TransferEngine::testPassedText()});
-    // Masky would be enabled now; its window comes later, so it stays disabled.
+    // Masky is allowed now; without a mask window given to this window it stays disabled.
     EXPECT_EQ(buttons(), (Buttons{true, true, false, false, true, true}));
     EXPECT_TRUE(window.maskDownloadAllowed());
     EXPECT_EQ(text("lbOperace"), QString());

@@ -7,6 +7,7 @@
 #include "ThreadInteraction.h"
 #include "TransferWorker.h"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,10 +59,10 @@ TPrenosF::TPrenosF(TDM &dm, QWidget *parent)
     connect(m_worker, &TransferWorker::settingsLoaded, this, &TPrenosF::settingsLoaded);
     connect(m_worker, &TransferWorker::testFinished, this, [this](bool passed) {
         workEnded();
-        // test passed: Start (and Masky); failed: Start disabled
-        setButtons(true, passed, false, true, true);
         if (passed)
             m_maskyAllowed = true;
+        // test passed: Start (and Masky); failed: Start disabled
+        setButtons(true, passed, false, true, true);
         Q_EMIT testFinished(passed);
         if (m_clientMustEnd) {
             QDialog::done(QDialog::Accepted);
@@ -167,6 +168,7 @@ void TPrenosF::buildWindow()
     connect(btStart, &QPushButton::clicked, this, &TPrenosF::btStartClick);
     connect(btStop, &QPushButton::clicked, this, &TPrenosF::btStopClick);
     connect(btSetup, &QPushButton::clicked, this, &TPrenosF::btSetupClick);
+    connect(btMasky, &QPushButton::clicked, this, &TPrenosF::btMaskyClick);
     connect(btClose, &QPushButton::clicked, this, &TPrenosF::reject);
 }
 
@@ -186,9 +188,8 @@ void TPrenosF::setButtons(bool test, bool start, bool stop, bool setup, bool clo
     btTest->setEnabled(test);
     btStart->setEnabled(start);
     btStop->setEnabled(stop);
-    // The mask download window is not part of the client yet: a passed test
-    // records in m_maskyAllowed that it would enable the button.
-    btMasky->setEnabled(false);
+    // Once a test has passed, but not while a test or run uses the connection.
+    btMasky->setEnabled(m_maskyAllowed && bool(m_openMasks) && m_work == Work::None);
     btSetup->setEnabled(setup && bool(m_openSetup));
     btClose->setEnabled(close);
 }
@@ -298,6 +299,48 @@ void TPrenosF::btSetupClick()
     m_openSetup(this);
     // Whatever the user chose there.
     loadSettings();
+}
+
+void TPrenosF::setMaskDownloadDialog(std::function<void(QWidget *)> open)
+{
+    m_openMasks = std::move(open);
+    btMasky->setEnabled(m_maskyAllowed && bool(m_openMasks) && m_work == Work::None);
+}
+
+void TPrenosF::btMaskyClick()
+{
+    if (!m_openMasks || !btMasky->isEnabled() || m_work != Work::None)
+        return;
+    m_openMasks(this);
+}
+
+QList<int> TPrenosF::DownloadMasks(const QList<int> &ids)
+{
+    if (m_work != Work::None || !takeRunLock())
+        return ids;
+    const bool enabled[] = {btTest->isEnabled(), btStart->isEnabled(), btStop->isEnabled(), btSetup->isEnabled(),
+                            btClose->isEnabled()};
+    m_work = Work::Masks;
+    setButtons(false, false, false, false, false);
+    raise();
+    activateWindow();
+
+    QList<int> failed = ids;
+    QEventLoop loop;
+    const QMetaObject::Connection done =
+        connect(m_worker, &TransferWorker::masksDownloaded, &loop, [&failed, &loop](const QList<int> &f) {
+            failed = f;
+            loop.quit();
+        });
+    const TransferPaths p = paths();
+    TransferWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, p, ids] { worker->downloadMasks(p, ids); }, Qt::QueuedConnection);
+    loop.exec();
+    disconnect(done);
+
+    workEnded();
+    setButtons(enabled[0], enabled[1], enabled[2], enabled[3], enabled[4]);
+    return failed;
 }
 
 void TPrenosF::loadSettings()

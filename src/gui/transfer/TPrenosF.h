@@ -35,6 +35,9 @@ public:
     // The connection settings window, opened modally over this one by btSetup;
     // until it is given btSetup stays disabled.
     void setSetupDialog(std::function<void(QWidget *parent)> open);
+    // The mask download window, opened modally over this one by btMasky once a
+    // test has passed; until it is given btMasky stays disabled.
+    void setMaskDownloadDialog(std::function<void(QWidget *parent)> open);
     // The connection test offers the catalogue and client updates (the client
     // turns this on at start).
     // The options name the program folder and the client's file (default: the
@@ -46,6 +49,13 @@ public:
     void btStartClick();
     void btStopClick();
     void btSetupClick();
+    void btMaskyClick();
+
+    // The mask download batch (MaskDownloader::DownloadMasks) in the worker, its
+    // progress shown here; this window comes to the front meanwhile. Returns
+    // when the batch has ended, with the IDs that failed (all of them when the
+    // batch could not start).
+    QList<int> DownloadMasks(const QList<int> &ids);
     // Reads the connection settings (again) in the worker; a failure is shown.
     void loadSettings();
 
@@ -76,7 +86,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class Work { None, Test, Run };
+    enum class Work { None, Test, Run, Masks };
 
     void buildWindow();
     TransferPaths paths() const;
@@ -94,9 +104,9 @@ private:
     QThread m_thread;
     TransferWorker *m_worker = nullptr; // lives in m_thread
     std::function<void(QWidget *)> m_openSetup;
+    std::function<void(QWidget *)> m_openMasks;
     Work m_work = Work::None;
-    // The mask download window comes later; until then btMasky stays disabled
-    // and this remembers that a passed test would have enabled it.
+    // A passed test enables btMasky for the rest of the program.
     bool m_maskyAllowed = false;
     bool m_clientMustEnd = false;
 

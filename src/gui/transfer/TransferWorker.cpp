@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "Interaction.h"
+#include "MaskInstall.h"
 #include "PixlaneError.h"
 #include "TArchiv.h"
 #include "Utils.h"
@@ -109,6 +110,7 @@ TransferWorker::~TransferWorker()
 {
     {
         QMutexLocker lock(&m_engineMutex);
+        m_masks.reset();
         m_engine.reset();
     }
     m_archiv.reset();
@@ -120,6 +122,8 @@ void TransferWorker::requestStop()
     QMutexLocker lock(&m_engineMutex);
     if (m_engine)
         m_engine->requestStop(true);
+    if (m_masks)
+        m_masks->abort();
 }
 
 bool TransferWorker::prepare(const TransferPaths &paths)
@@ -202,4 +206,27 @@ void TransferWorker::run(const TransferPaths &paths)
         }
     }
     Q_EMIT runFinished(int(result));
+}
+
+void TransferWorker::downloadMasks(const TransferPaths &paths, const QList<int> &ids)
+{
+    QList<int> failed = ids;
+    if (prepare(paths)) {
+        try {
+            if (!m_settingsLoaded) {
+                m_engine->loadSettings();
+                m_settingsLoaded = true;
+            }
+            // With the settings as they are now (the settings window may have changed them).
+            {
+                auto masks = std::make_unique<MaskDownloader>(*m_dm, m_engine->settings(), &m_observer);
+                QMutexLocker lock(&m_engineMutex);
+                m_masks = std::move(masks);
+            }
+            failed = m_masks->DownloadMasks(ids);
+        } catch (const std::exception &e) {
+            m_ui.error(QString::fromUtf8(e.what()));
+        }
+    }
+    Q_EMIT masksDownloaded(failed);
 }

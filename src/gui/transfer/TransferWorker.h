@@ -11,6 +11,7 @@
 #include <memory>
 
 class Interaction;
+class MaskDownloader;
 class TArchiv;
 class TDM;
 
@@ -97,6 +98,9 @@ public:
     void loadSettings(const TransferPaths &paths);
     void testConnection(const TransferPaths &paths);
     void run(const TransferPaths &paths);
+    // The mask download batch (MaskDownloader::DownloadMasks) with this worker's
+    // settings and view.
+    void downloadMasks(const TransferPaths &paths, const QList<int> &ids);
 
 Q_SIGNALS:
     void settingsLoaded(bool ok);
@@ -105,6 +109,7 @@ Q_SIGNALS:
     void testFinished(bool passed);
     void runActive(bool active);
     void runFinished(int result); // TransferEngine::RunResult
+    void masksDownloaded(const QList<int> &failed);
 
 private:
     // Opens the databases on first use and takes over the folders; false (the
@@ -117,7 +122,8 @@ private:
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TArchiv> m_archiv;
     std::unique_ptr<TransferEngine> m_engine;
-    QMutex m_engineMutex; // m_engine for requestStop from the window thread
+    std::unique_ptr<MaskDownloader> m_masks;
+    QMutex m_engineMutex; // m_engine and m_masks for requestStop from the window thread
     bool m_settingsLoaded = false;
     std::atomic<bool> m_updatesEnabled{false};
     Updates::Options m_updateOptions; // set before the first operation
