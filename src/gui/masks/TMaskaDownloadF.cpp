@@ -66,7 +66,7 @@ TMaskaDownloadF::TMaskaDownloadF(TDM &dm, Downloader download, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setMinimumSize(560, 260);
+    DBGrid1->setMinimumSize(640, 260);
 
     BitBtn1 = new QPushButton(tr("&Stáhni"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -121,7 +121,9 @@ void TMaskaDownloadF::FormShow()
     for (const auto &[column, title] : titles)
         m_model->setHeaderData(column, Qt::Horizontal, title);
     DBGrid1->setColumnHidden(ColId, true);
-    DBGrid1->resizeColumnsToContents();
+    // The description takes what the others leave.
+    for (const Column column : {ColInstalled, ColLanguage, ColSize, ColName})
+        DBGrid1->resizeColumnToContents(column);
 }
 
 QList<int> TMaskaDownloadF::selectedIds() const
