@@ -76,6 +76,13 @@ TEST_F(MaskWindow, MaskyOpensTheWindowOnceATestHasPassed)
     QTest::mouseClick(button(prenos, "btMasky"), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(parent, &prenos);
+
+    // Not while a test uses the connection; afterwards again.
+    QSignalSpy finished(&prenos, &TPrenosF::testFinished);
+    QTest::mouseClick(button(prenos, "btTest"), Qt::LeftButton);
+    EXPECT_FALSE(button(prenos, "btMasky")->isEnabled());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(button(prenos, "btMasky")->isEnabled());
 }
 
 TEST_F(MaskWindow, TheGridListsTheMasksOfTheRunningLanguage)

@@ -165,3 +165,28 @@ TEST_F(MasterUpdate, AMissingPackageOnTheServerIsReportedAndChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A new catalogue's installed flags are the service's; the client's masks folder decides.
+TEST_F(MasterUpdate, TheInstalledMasksOfTheNewCatalogueFollowTheMasksFolder)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("master.zip"));
+    writeZip(zip, {{QStringLiteral("Master.mdb"),
+                    masterDatabase(home.file(QStringLiteral("Master.mdb")), QStringLiteral("2030-01-01"),
+                                   [](QSqlDatabase &db) {
+                                       Sql::run(db, QStringLiteral("update maska set INSTALOVANO=1 where ID in (1, 5)"));
+                                       Sql::run(db, QStringLiteral("update maska set INSTALOVANO=0 where ID=3"));
+                                   })}});
+    InstallMasterPackage(*dm, zip);
+    QMap<int, int> flags;
+    QSqlQuery q = Sql::run(dm->masterDb(), QStringLiteral("select ID, INSTALOVANO from maska"));
+    while (q.next())
+        flags[q.value(0).toInt()] = q.value(1).toInt();
+    // No backgrounds downloaded: only the mask without one is installed.
+    EXPECT_EQ(flags, (QMap<int, int>{{1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}}));
+    EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
