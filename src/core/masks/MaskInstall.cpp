@@ -105,17 +105,6 @@ bool isInstalled(const QString &home, const MaskFile &mask)
     return isPlainFile(info) && info.size() == mask.size;
 }
 
-QList<MaskFile> readMasks(TDM &dm)
-{
-    QList<MaskFile> masks;
-    QSqlQuery q = Sql::run(dm.masterDb(), kReadMasks);
-    while (q.next())
-        masks.append({Sql::toInt(q.value(0)), Sql::toText(q.value(1)),
-                      q.value(2).isNull() ? 0 : q.value(2).toLongLong()});
-    Sql::checkFinished(q);
-    return masks;
-}
-
 QString maskName(TDM &dm, int id)
 {
     QString name =

@@ -40,8 +40,6 @@ bool isInstalled(const QString &home, const MaskFile &mask);
 // A background name that must not be used as a path.
 bool isRefused(const MaskFile &mask);
 
-// The catalogue's masks in ID order.
-QList<MaskFile> readMasks(TDM &dm);
 // The mask's name in the running language, else in any language, else empty.
 QString maskName(TDM &dm, int id);
 
