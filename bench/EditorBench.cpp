@@ -1,6 +1,7 @@
 // The order editor: opening an order of 1,000 items, and the thumbnails of 200
-// large JPEGs (first one on screen, all of them) against djpeg -scale 1/8 run
-// as one process per file.
+// 24 MP JPEGs: the first one on screen, all of them at the first opening against
+// djpeg -scale 1/8 run over the same files one after the other, and all of them at
+// the second opening, from the thumbnail cache.
 #include "BenchSupport.h"
 
 #include "DM.h"
@@ -9,6 +10,7 @@
 #include "Sql.h"
 #include "TArchiv.h"
 #include "TFZakazka.h"
+#include "ThumbnailCache.h"
 #include "ThumbnailView.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -29,12 +32,14 @@ namespace
 
 constexpr int kItems = 1000;
 constexpr int kPictures = 200;
-// Distinct files behind the 200 pictures: enough to defeat any per-file cache in the
-// decoder, few enough that writing them does not dominate the run.
-constexpr int kDistinctFiles = 8;
-constexpr QSize kPictureSize(4000, 3000);
+// Pictures encoded for the run; the 200 files are copies of them, each its own file and
+// so its own cache entry (encoding 200 photos would dominate the run).
+constexpr int kDistinctPictures = 4;
+constexpr QSize kPictureSize(6000, 4000);
 constexpr double kOpenTarget = 0.5;
 constexpr double kFirstThumbnailTarget = 0.5;
+constexpr double kAllThumbnailsRatio = 0.6;
+constexpr double kSecondOpeningTarget = 0.5;
 
 // A photo-like picture: smooth gradients with fine noise, so the JPEG carries real detail.
 void writeLargeJpeg(const QString &path, int seed)
@@ -146,12 +151,17 @@ int main(int argc, char **argv)
 
     // Thumbnails of 200 large JPEGs.
     {
-        std::printf("writing %d pictures of %dx%d ...\n", kDistinctFiles, kPictureSize.width(),
+        const QString cacheRoot = work.filePath(QStringLiteral("thumbnails"));
+        ThumbnailCache::setDefaultRoot(cacheRoot);
+        std::printf("writing %d pictures of %dx%d ...\n", kPictures, kPictureSize.width(),
                     kPictureSize.height());
         QStringList files;
-        for (int i = 0; i < kDistinctFiles; ++i) {
+        for (int i = 0; i < kPictures; ++i) {
             files << work.filePath(QStringLiteral("large%1.jpg").arg(i));
-            writeLargeJpeg(files.last(), i);
+            if (i < kDistinctPictures)
+                writeLargeJpeg(files.last(), i);
+            else if (!QFile::copy(files.at(i % kDistinctPictures), files.last()))
+                return 1;
         }
         const int order = makeOrder(dm, kPictures, files);
         auto *w = new TFZakazka(dm, archiv, orders);
@@ -162,7 +172,6 @@ int main(int argc, char **argv)
         auto *thumbs = w->findChild<ThumbnailView *>(QStringLiteral("Thumbs"));
         auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PageControl2"));
 
-        // The first thumbnail several times (switching away drops the rest), all of them once.
         auto showThumbnails = [&] {
             pages->setCurrentIndex(0);
             QCoreApplication::processEvents();
@@ -173,32 +182,47 @@ int main(int argc, char **argv)
             thumbs->viewport()->repaint();
             return t;
         };
+        auto showAll = [&] {
+            const QElapsedTimer t = showThumbnails();
+            pump([&] { return thumbs->loadedCount() == kPictures; });
+            thumbs->viewport()->repaint();
+            return Bench::seconds(t);
+        };
+        // The first thumbnail on screen, from an empty cache each time.
         std::vector<double> first;
-        for (int run = 0; run < 5; ++run)
+        for (int run = 0; run < 5; ++run) {
+            QDir(cacheRoot).removeRecursively();
             first.push_back(Bench::seconds(showThumbnails()));
-        const QElapsedTimer t = showThumbnails();
-        pump([&] { return thumbs->loadedCount() == kPictures; });
-        const std::vector<double> all{Bench::seconds(t)};
+        }
+        QDir(cacheRoot).removeRecursively();
+        const double firstOpening = showAll();
+        std::vector<double> again;
+        for (int run = 0; run < 5; ++run)
+            again.push_back(showAll());
         delete w;
 
-        std::vector<double> peerFirst, peerAll;
+        std::vector<double> peerFirst;
         const QString one = QStringLiteral("djpeg -scale 1/8 -outfile /dev/null '%1'").arg(files.first());
         QStringList each;
-        for (int i = 0; i < kPictures; ++i)
-            each
-                << QStringLiteral("djpeg -scale 1/8 -outfile /dev/null '%1'").arg(files.at(i % files.size()));
+        for (const QString &file : files)
+            each << QStringLiteral("djpeg -scale 1/8 -outfile /dev/null '%1'").arg(file);
         for (int run = 0; run < 5; ++run)
             peerFirst.push_back(Bench::timeShell(one));
-        peerAll.push_back(Bench::timeShell(each.join(QStringLiteral("; "))));
-        const double f = Bench::median(first), a = Bench::median(all);
+        const double peerAll = Bench::timeShell(each.join(QStringLiteral("; ")));
+        const double f = Bench::median(first), second = Bench::median(again);
+        const double ratio = firstOpening / peerAll;
         std::printf(
             "first thumbnail on screen: %.3f s (target < %.1f s) %s; djpeg -scale 1/8 of one file: %.3f s; "
             "ratio %.2f\n",
             f, kFirstThumbnailTarget, f < kFirstThumbnailTarget ? "OK" : "ABOVE TARGET",
             Bench::median(peerFirst), f / Bench::median(peerFirst));
-        std::printf("all %d thumbnails: %.3f s; djpeg -scale 1/8 one process per file: %.3f s; ratio %.2f\n",
-                    kPictures, a, Bench::median(peerAll), a / Bench::median(peerAll));
-        ok = ok && f < kFirstThumbnailTarget;
+        std::printf("all %d thumbnails, first opening (%d cores): %.3f s; djpeg -scale 1/8 over the same files one "
+                    "after the other: %.3f s; ratio %.2f (target <= %.1f) %s\n",
+                    kPictures, QThread::idealThreadCount(), firstOpening, peerAll, ratio, kAllThumbnailsRatio,
+                    ratio <= kAllThumbnailsRatio ? "OK" : "ABOVE TARGET");
+        std::printf("all %d thumbnails, second opening (cache): %.3f s median (target < %.1f s) %s\n", kPictures,
+                    second, kSecondOpeningTarget, second < kSecondOpeningTarget ? "OK" : "ABOVE TARGET");
+        ok = ok && f < kFirstThumbnailTarget && ratio <= kAllThumbnailsRatio && second < kSecondOpeningTarget;
     }
     return ok ? 0 : 1;
 }

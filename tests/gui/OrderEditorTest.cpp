@@ -11,6 +11,7 @@
 #include "TFZakazka.h"
 #include "TMainF.h"
 #include "TestHome.h"
+#include "ThumbnailCache.h"
 #include "ThumbnailView.h"
 
 #include <QAction>
@@ -750,6 +751,43 @@ TEST_F(OrderEditor, ThumbnailsLoadInTheBackgroundAndFollowTheList)
     child<QTabWidget>(w, "PageControl2")->setCurrentIndex(0);
     EXPECT_EQ(thumbs->count(), 0);
     EXPECT_FALSE(child<QWidget>(w, "PCPreview")->isHidden());
+}
+
+TEST_F(OrderEditor, ThumbnailsOpenedAgainComeFromTheCacheWhileTheFileIsUnchanged)
+{
+    const int id = order();
+    for (int i = 0; i < 2; ++i)
+        addItem(id);
+    auto showThumbnails = [&] {
+        TFZakazka *w = open(id);
+        child<QTabWidget>(w, "PageControl2")->setCurrentIndex(1);
+        auto *thumbs = child<ThumbnailView>(w, "Thumbs");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return thumbs->loadedCount() == 2; }, 5000));
+        const QImage first = thumbs->item(0)->data(ThumbnailView::ImageRole).value<QImage>();
+        windows.removeAll(w);
+        delete w;
+        return first;
+    };
+    const QImage made = showThumbnails();
+    ASSERT_FALSE(made.isNull());
+
+    // Mark the stored entry: a second opening that shows the mark read the cache.
+    const QString file = archiv->GetArchiveFile(
+        Sql::toInt(Sql::scalar(dm->userDb(), QStringLiteral("select min(ArchivID) from soubor where ZakazkaID=:z"),
+                               {{"z", id}})));
+    const ThumbnailCache cache(ThumbnailView::pictureArea());
+    QImage entry(cache.entryPath(file));
+    ASSERT_FALSE(entry.isNull()) << "the first opening stored the thumbnail";
+    entry.fill(Qt::green);
+    ASSERT_TRUE(entry.save(cache.entryPath(file), "png"));
+    EXPECT_EQ(showThumbnails().pixel(2, 2), QColor(Qt::green).rgb());
+
+    // The picture changed since: the entry is stale and the picture is read again.
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(picture.setFileTime(QFileInfo(file).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    picture.close();
+    EXPECT_EQ(showThumbnails().pixel(2, 2), made.pixel(2, 2));
 }
 
 // --- main window -----------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "ThumbnailCache.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -21,6 +23,8 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QStandardPaths::setTestModeEnabled(true);
+    // Thumbnails of the tests' pictures stay out of the user's cache and go with the run.
+    ThumbnailCache::setDefaultRoot(settings.filePath(QStringLiteral("thumbnails")));
     QTranslator qtCzech;
     if (qtCzech.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtCzech);

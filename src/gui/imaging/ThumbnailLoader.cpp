@@ -2,15 +2,39 @@
 
 #include "ImageHeader.h"
 #include "PictureReader.h"
+#include "ThumbnailCache.h"
+#include "ThumbnailDecode.h"
 
 #include <QMetaObject>
 #include <QThread>
 
+namespace {
+
+// The fast decoder's shortcuts (fast transform, plain chroma upsampling) cannot be seen
+// in a thumbnail; in a large preview they could.
+bool smallBox(QSize box)
+{
+    return box.width() <= 400 && box.height() <= 400;
+}
+
+QImage readFitted(const QString &path, QSize box, QSize size)
+{
+    if (size.isEmpty()) {
+        if (const auto header = readPictureHeader(path))
+            size = QSize(header->width, header->height);
+    }
+    return size.isEmpty() ? QImage() : readPicture(path, ThumbnailLoader::fitted(size, box));
+}
+
+} // namespace
+
 ThumbnailLoader::ThumbnailLoader(QObject *parent)
     : QObject(parent), m_run(std::make_shared<std::atomic<quint64>>(0))
 {
-    // One core stays with the window thread, so scrolling and typing keep up while pictures decode.
-    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    // Every core decodes, at low priority, so the window thread still wins the
+    // processor whenever the user scrolls or types.
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+    m_pool.setThreadPriority(QThread::LowPriority);
 }
 
 ThumbnailLoader::~ThumbnailLoader()
@@ -52,13 +76,15 @@ void ThumbnailLoader::start(const QList<Job> &jobs, QSize box)
                 return;
             QImage image;
             if (!job.path.isEmpty()) {
-                QSize size = job.pictureSize;
-                if (size.isEmpty()) {
-                    if (const auto header = readPictureHeader(job.path))
-                        size = QSize(header->width, header->height);
+                const ThumbnailCache cache(box);
+                if (job.cached)
+                    image = cache.find(job.path);
+                if (image.isNull()) {
+                    image = smallBox(box) ? decodeThumbnail(job.path, box, job.pictureSize)
+                                          : readFitted(job.path, box, job.pictureSize);
+                    if (job.cached && !image.isNull())
+                        cache.store(job.path, image);
                 }
-                if (!size.isEmpty())
-                    image = readPicture(job.path, fitted(size, box));
             }
             QMetaObject::invokeMethod(
                 this, [this, run, index = job.index, image] { deliver(run, index, image); },

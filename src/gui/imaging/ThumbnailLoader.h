@@ -21,6 +21,9 @@ public:
         int index = 0;
         QString path;      // empty: nothing to read, delivered as a null image
         QSize pictureSize; // from the archive; empty means the header is read first
+        // Archive pictures, which stay as they are, go through the thumbnail cache;
+        // a file dialog's pictures come and go and would only fill it.
+        bool cached = false;
     };
 
     explicit ThumbnailLoader(QObject *parent = nullptr);

@@ -516,7 +516,7 @@ void OrderItemsView::LoadThumbnails()
         const EditorData::Item &item = m_items.at(i);
         m_thumbs->addThumbnail(item.description.isEmpty() ? item.name : item.description, item.id);
         jobs << ThumbnailLoader::Job{i, m_state.archiv.GetArchiveFile(item.archiveId),
-                                     QSize(item.width, item.height)};
+                                     QSize(item.width, item.height), true};
     }
     const int row = selectedRow();
     if (row >= 0 && row < m_thumbs->count()) {
