@@ -11,6 +11,7 @@
 #include <functional>
 
 class TDM;
+struct ScaledPicture;
 
 // Composing pictures into the windows of a mask: the catalogue's definition of a mask,
 // the composition itself (background, pictures, overlay) and the results it writes.
@@ -88,7 +89,7 @@ public:
     // Starts a composition: the background (or a white canvas) and its overlay, whose
     // transparent colour is the background colour recorded in the file (PNG bKGD),
     // black when none, white for a canvas. Throws PixlaneError for an unreadable
-    // background; the composer then holds no composition.
+    // background; the composer then keeps what it had.
     void load(const MaskDefinition &definition, MaskProgress *progress = nullptr);
 
     const MaskDefinition &definition() const { return m_definition; }
@@ -120,6 +121,9 @@ public:
     QString outputFolder() const;
 
 private:
+    ScaledPicture loadPicture(const QString &file, int scale, MaskProgress *progress);
+    void place(const MaskWindow &window, const ScaledPicture &picture, const QString &file, MaskProgress *progress);
+    void applyOverlay(const QRect &changed);
     QString writeResult(const QString &name, MaskProgress *progress);
 
     MaskDefinition m_definition;
