@@ -34,6 +34,9 @@ using CliHandler = int (*)(CliContext &ctx, const QStringList &args);
 struct CliOption {
     const char *name;  // without the dashes: "point"
     const char *value; // for the usage text: "KÓD"; options without a value are flags (nullptr)
+    // A list: "--name A B C" takes the arguments up to the next option (or the end),
+    // "--name=A" one; repeated, the values add up. Read with CliContext::optionValues().
+    bool list = false;
 };
 
 struct CliCommand {
@@ -74,3 +77,4 @@ int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp
 int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
 int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliMaskCompose(CliContext &ctx, const QStringList &args);    // CliMaskCompose.cpp
