@@ -207,13 +207,13 @@ void MaskComposer::load(const MaskDefinition &definition, MaskProgress *progress
         // transparency in the file is flattened onto it, so holes let pictures through.
         transparent = pngBackgroundColour(definition.background).value_or(qRgb(0, 0, 0));
         QString reason;
-        const ScaledPicture read = readMaskPicture(definition.background, 1, &reason, show.bar());
+        const ScaledPicture read = readMaskPicture(definition.background, 1, transparent, &reason, show.bar());
         show.clear();
         if (read.image.isNull())
             throw PixlaneError(tr("Podklad masky %1 nelze načíst.").arg(definition.id) + QLatin1Char('\n') + reason);
         if (read.image.size() != definition.canvas)
             throw PixlaneError(tr("Podklad masky %1 nemá velikost, kterou udává jeho hlavička.").arg(definition.id));
-        composition = flattenOnto(read.image, transparent);
+        composition = read.image;
         overlay = composition;
     } else {
         composition = QImage(definition.canvas, QImage::Format_RGB32);
@@ -251,7 +251,8 @@ ScaledPicture MaskComposer::loadPicture(const QString &file, int scale, MaskProg
     const Progress show{progress};
     show.status(tr("Načítám okno") + QLatin1Char(' ') + baseName(file));
     QString reason;
-    ScaledPicture picture = readMaskPicture(file, scale, &reason, show.bar());
+    // A window picture's transparency shows white, as on paper.
+    ScaledPicture picture = readMaskPicture(file, scale, qRgb(255, 255, 255), &reason, show.bar());
     show.clear();
     if (picture.image.isNull())
         throw PixlaneError(reason);

@@ -209,7 +209,8 @@ std::optional<QSize> maskPictureSize(const QString &path, QString *error)
     return QSize(header->width, header->height);
 }
 
-ScaledPicture readMaskPicture(const QString &path, int scale, QString *error, const std::function<void(int)> &progress)
+ScaledPicture readMaskPicture(const QString &path, int scale, QRgb under, QString *error,
+                              const std::function<void(int)> &progress)
 {
     ScaledPicture result;
     QFile file;
@@ -249,7 +250,7 @@ ScaledPicture readMaskPicture(const QString &path, int scale, QString *error, co
                      QLatin1Char('\n') + reason;
         return result;
     }
-    result.image = flattenOnto(image, qRgb(255, 255, 255));
+    result.image = flattenOnto(image, under);
     result.full = image.size();
     result.scale = 1;
     return result;
