@@ -12,9 +12,9 @@
 // A picture decoded for a window, possibly at a reduced JPEG DCT scale: pixel i of
 // `image` covers the pixels i × scale .. (i + 1) × scale − 1 of the whole picture.
 struct ScaledPicture {
-    QImage image;   // RGB32
-    QSize full;     // the whole picture's size as its header gives it
-    int scale = 1;  // 1, 2, 4 or 8
+    QImage image;  // RGB32
+    QSize full;    // the whole picture's size as its header gives it
+    int scale = 1; // 1, 2, 4 or 8
 };
 
 // The picture's size from its header, or nothing (with a Czech reason) when the file
