@@ -34,6 +34,9 @@ using CliHandler = int (*)(CliContext &ctx, const QStringList &args);
 struct CliOption {
     const char *name;  // without the dashes: "point"
     const char *value; // for the usage text: "KÓD"; options without a value are flags (nullptr)
+    // A list: "--name A B C" takes the arguments up to the next option (or the end),
+    // "--name=A" one; repeated, the values add up. Read with CliContext::optionValues().
+    bool list = false;
 };
 
 struct CliCommand {
@@ -76,3 +79,4 @@ int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliMaskCheck(CliContext &ctx, const QStringList &args);      // CliMaskInstall.cpp
 int cliMaskDownload(CliContext &ctx, const QStringList &args);   // CliMaskInstall.cpp
+int cliMaskCompose(CliContext &ctx, const QStringList &args);    // CliMaskCompose.cpp
