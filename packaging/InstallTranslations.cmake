@@ -2,6 +2,8 @@
 # build tree PIXLANE_QM_SEARCH into PIXLANE_QM_DESTINATION (relative to the prefix).
 # Only real Qt translation files count (their magic number), so a stray Pixlane.ZIP of
 # a test is never shipped; the staging trees of CPack and CMake's own files are skipped.
+# Install scripts run without the project's policies.
+cmake_policy(VERSION 3.25)
 file(GLOB_RECURSE candidates LIST_DIRECTORIES false "${PIXLANE_QM_SEARCH}/Pixlane.*")
 list(SORT candidates)
 set(chosen)
@@ -20,7 +22,11 @@ foreach(file IN LISTS candidates)
     list(APPEND names "${name}")
   endif()
 endforeach()
+set(destination "${CMAKE_INSTALL_PREFIX}")
+if(NOT PIXLANE_QM_DESTINATION STREQUAL ".")
+  string(APPEND destination "/${PIXLANE_QM_DESTINATION}")
+endif()
 if(chosen)
-  file(INSTALL ${chosen} DESTINATION "${CMAKE_INSTALL_PREFIX}/${PIXLANE_QM_DESTINATION}"
+  file(INSTALL ${chosen} DESTINATION "${destination}"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
