@@ -17,6 +17,7 @@
 #include "TSplashF.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QTranslator>
@@ -42,6 +43,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pixlane"));
     QApplication::setApplicationVersion(QStringLiteral(PIXLANE_VERSION));
     QApplication app(argc, argv);
+    // The desktop entry of a system install: its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.orvane.pixlane"));
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("cz.orvane.pixlane"));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
     QTranslator qtTranslator;
     loadQtTranslation(app, qtTranslator);
 
@@ -57,9 +63,19 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // A system install keeps each user's home in the user's data folder; its first
+    // start creates it from the installed data.
+    QString home;
+    try {
+        home = Home::prepare();
+    } catch (const PixlaneError &e) {
+        ui.error(e.message());
+        return 1;
+    }
+
     // Held for the whole run: the updater waits until no client holds one before it
     // replaces the program's files.
-    const std::unique_ptr<QLockFile> clientLock = ClientLock::hold(Home::folder());
+    const std::unique_ptr<QLockFile> clientLock = ClientLock::hold(home);
 
     // Declared first so the data module outlives every window.
     std::unique_ptr<TDM> dm;
@@ -70,8 +86,8 @@ int main(int argc, char *argv[])
     splashF->showAsSplash(2000);
 
     // A start that fails ends here: the message, exit code 1, nothing written.
-    const bool started = runGuarded(nullptr, [&dm, &ui] {
-        dm = std::make_unique<TDM>(Home::folder(), ui);
+    const bool started = runGuarded(nullptr, [&dm, &ui, &home] {
+        dm = std::make_unique<TDM>(home, ui);
         dm->Start();
     });
     if (!started)

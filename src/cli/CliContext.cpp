@@ -17,7 +17,11 @@ CliContext::~CliContext() = default;
 
 QString CliContext::home() const
 {
-    return Home::folder();
+    // Prepared like the client's: an installed companion's first command seeds the
+    // user's data folder, so it works before the client was ever started.
+    if (!m_home)
+        m_home = Home::prepare();
+    return *m_home;
 }
 
 TDM &CliContext::dm()

@@ -24,6 +24,7 @@ public:
     CliContext &operator=(const CliContext &) = delete;
 
     CliInteraction &ui() { return m_ui; }
+    // Throws PixlaneError when the user's data folder cannot be made.
     QString home() const;
     // Throws PixlaneError when the client could not start (missing database …).
     TDM &dm();
@@ -43,6 +44,7 @@ private:
     CliInteraction m_ui;
     QMap<QString, QString> m_options;
     QMap<QString, QStringList> m_lists;
+    mutable std::optional<QString> m_home;
     // Declared after m_ui and in the order of use: each goes before what it builds on.
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TArchiv> m_archiv;

@@ -60,7 +60,11 @@ QString usageText()
           << QStringLiteral("  --           další argumenty nejsou volby (hodnota začínající \"-\")")
           << QStringLiteral("  Volby příkazů: \"--volba HODNOTA\" nebo \"--volba=HODNOTA\", kdekoli za programem.")
           << QString()
-          << QStringLiteral("Domovská složka s databázemi: proměnná PIXLANE_HOME, jinak složka programu.")
+          << QCoreApplication::translate(
+                 "CliRunner",
+                 "Domovská složka s databázemi: proměnná PIXLANE_HOME, jinak složka programu; program "
+                 "nainstalovaný do systému používá složku dat uživatele (v Linuxu ~/.local/share/ORVANE/Pixlane), "
+                 "kterou při prvním spuštění vytvoří a naplní.")
           << QStringLiteral("Návratový kód: 0 v pořádku, 1 kontrola našla chybu, 2 chyba, 3 chybné použití.");
     return lines.join(QLatin1Char('\n'));
 }

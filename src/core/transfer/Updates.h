@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Home.h"
+
 #include <QString>
 
 #include <atomic>
@@ -89,7 +91,7 @@ public:
     static QString packageName() { return QStringLiteral("Pixlane.zip"); }
     static QString serverPackageName() { return QStringLiteral("Pixlane.ZIP"); }
     static QString updaterName();
-    static QString portableMarkerName() { return QStringLiteral("portable"); }
+    static QString portableMarkerName() { return Home::portableMarkerName(); }
     // The anonymous password: a fixed e-mail form, never the laboratory's password.
     static QString anonymousPassword() { return QStringLiteral("offline-client@pixlane.invalid"); }
 
