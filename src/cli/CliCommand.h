@@ -74,3 +74,6 @@ int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp
 int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
 int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliPriceList(CliContext &ctx, const QStringList &args);      // CliPriceList.cpp
+int cliLangList(CliContext &ctx, const QStringList &args);       // CliLang.cpp
+int cliLangSet(CliContext &ctx, const QStringList &args);        // CliLang.cpp

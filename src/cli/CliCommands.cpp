@@ -1,5 +1,7 @@
 #include "CliCommand.h"
 
+#include <QCoreApplication>
+
 // Every command of the companion. A new command is a handler in the file of its
 // group plus one row here; the dispatcher and the usage text follow this table.
 const QList<CliCommand> &cliCommands()
@@ -62,6 +64,14 @@ const QList<CliCommand> &cliCommands()
          cliUpdateMaster, {}},
         {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
          cliUpdateClient, {}},
+        {"pricelist", "",
+         QT_TRANSLATE_NOOP("CliCommands", "vypíše ceník prací v jazyce překladu (práce, popis, cena, režie, termín)"),
+         0, 0, cliPriceList, {}},
+        {"lang list", "", QT_TRANSLATE_NOOP("CliCommands", "vypíše nabídku Preklad (název položky, popisek)"), 0, 0,
+         cliLangList, {}},
+        {"lang set", "NÁZEV",
+         QT_TRANSLATE_NOOP("CliCommands", "zvolí překlad jako nabídka Preklad (platí od dalšího spuštění)"), 1, 1,
+         cliLangSet, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;
