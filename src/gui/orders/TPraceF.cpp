@@ -45,6 +45,9 @@ TPraceF::TPraceF(TDM &dm, QWidget *parent)
     m_grid->setSortingEnabled(false);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
+    // Rows as tight as a data grid's: one line of text each.
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setColumnWidth(ColPrace, 50);
     m_grid->setColumnWidth(ColPopis, 226);
 
