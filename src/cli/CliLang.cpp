@@ -24,7 +24,8 @@ int cliLangSet(CliContext &ctx, const QStringList &args)
     // Only what the menu offers: a name without its file would be stored for nothing.
     if (!offered)
         throw CliUsageError(
-            QCoreApplication::translate("CliLang", "Nabídka Preklad nemá položku %1 (položky vypíše: pixlane-cli lang list).")
+            QCoreApplication::translate(
+                "CliLang", "Nabídka Preklad nemá položku %1 (položky vypíše: pixlane-cli lang list).")
                 .arg(name));
     Languages::ChooseLanguage(name, ctx.ui());
     return CliExit::Ok;

@@ -48,7 +48,8 @@ protected:
     void storeRaw(const QByteArray &value)
     {
         ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/ORVANE")));
-        writeFile(config.path() + QStringLiteral("/ORVANE/Pixlane.conf"), "[Translation]\nAbbreviation=" + value + "\n");
+        writeFile(config.path() + QStringLiteral("/ORVANE/Pixlane.conf"),
+                  "[Translation]\nAbbreviation=" + value + "\n");
     }
 
     TestHome home;

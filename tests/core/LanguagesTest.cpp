@@ -1,5 +1,5 @@
-#include "LanguageCode.h"
 #include "Languages.h"
+#include "LanguageCode.h"
 #include "ScriptedInteraction.h"
 
 #include <QCoreApplication>
@@ -68,8 +68,8 @@ TEST_F(LanguageFiles, NoTranslationFileNoItems)
 // German 7, English 9), only exact names of regular files.
 TEST_F(LanguageFiles, ItemsInTheOrderOfLanguagesAndCountries)
 {
-    for (const char *name : {"Pixlane.ENG", "Pixlane.DES", "Pixlane.EN", "Pixlane.DEU", "Pixlane.DE", "Pixlane.CS",
-                             "Pixlane.de", "Pixlane.XX", "Pixlane.EN.qm", "Pixlane.ENGL"})
+    for (const char *name : {"Pixlane.ENG", "Pixlane.DES", "Pixlane.EN", "Pixlane.DEU", "Pixlane.DE",
+                             "Pixlane.CS", "Pixlane.de", "Pixlane.XX", "Pixlane.EN.qm", "Pixlane.ENGL"})
         touch(QLatin1String(name));
     ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("Pixlane.FR")));
 
@@ -101,7 +101,8 @@ TEST(LanguageNames, ValidAbbreviationsAndItemNames)
 {
     for (const char *good : {"EN", "ENG", "en", "Des"})
         EXPECT_TRUE(Languages::isValidAbbreviation(QLatin1String(good))) << good;
-    for (const char *bad : {"", "E", "ENGL", "E1", "E N", "../", "EN/", "E.", ".EN", "EN.qm", "..", "\xc3\x89N"})
+    for (const char *bad :
+         {"", "E", "ENGL", "E1", "E N", "../", "EN/", "E.", ".EN", "EN.qm", "..", "\xc3\x89N"})
         EXPECT_FALSE(Languages::isValidAbbreviation(QString::fromUtf8(bad))) << bad;
 
     EXPECT_EQ(Languages::abbreviationOfItem(QStringLiteral("EN1")), QStringLiteral("EN"));

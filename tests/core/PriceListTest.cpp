@@ -1,5 +1,5 @@
-#include "DM.h"
 #include "PriceList.h"
+#include "DM.h"
 #include "ScriptedInteraction.h"
 #include "Sql.h"
 #include "TestHome.h"
@@ -15,22 +15,25 @@ class PriceListCatalogue : public ::testing::Test
 protected:
     void work(int prace, bool povolena, const char *popis = nullptr)
     {
-        Sql::run(dm->masterDb(),
-                 QStringLiteral("insert into prace (Prace, Povolena, Vyhotoveni) values (:p, :v, 'do 9 dnů')"),
-                 {{"p", prace}, {"v", povolena ? 1 : 0}});
+        Sql::run(
+            dm->masterDb(),
+            QStringLiteral("insert into prace (Prace, Povolena, Vyhotoveni) values (:p, :v, 'do 9 dnů')"),
+            {{"p", prace}, {"v", povolena ? 1 : 0}});
         if (popis)
             describe(prace, "CZ", popis);
     }
     void describe(int prace, const char *jazyk, const char *popis)
     {
-        Sql::run(dm->masterDb(), QStringLiteral("insert into popis_prace (Prace, Jazyk, Popis) values (:p, :j, :t)"),
+        Sql::run(dm->masterDb(),
+                 QStringLiteral("insert into popis_prace (Prace, Jazyk, Popis) values (:p, :j, :t)"),
                  {{"p", prace}, {"j", QString::fromLatin1(jazyk)}, {"t", QString::fromUtf8(popis)}});
     }
     void price(int prace, int group, const QVariant &cena, const QVariant &rezie)
     {
-        Sql::run(dm->masterDb(),
-                 QStringLiteral("insert into cenik (Prace, ID_Obch_Skupina, Cena, Rezie) values (:p, :g, :c, :r)"),
-                 {{"p", prace}, {"g", group}, {"c", cena}, {"r", rezie}});
+        Sql::run(
+            dm->masterDb(),
+            QStringLiteral("insert into cenik (Prace, ID_Obch_Skupina, Cena, Rezie) values (:p, :g, :c, :r)"),
+            {{"p", prace}, {"g", group}, {"c", cena}, {"r", rezie}});
     }
     QList<int> codes(const QList<PriceListRow> &rows)
     {
@@ -49,8 +52,8 @@ TEST_F(PriceListCatalogue, EnabledWorksOfGroupOneByWorkCode)
 {
     const QList<PriceListRow> rows = PriceList::Read(dm->masterDb(), QStringLiteral("CZ"));
     // 109 is disabled; every other work of the demo has a price of group 1.
-    EXPECT_EQ(codes(rows), QList<int>({101, 102, 103, 104, 105, 106, 107, 190, 201, 202, 203, 204, 301, 302, 303,
-                                       304}));
+    EXPECT_EQ(codes(rows),
+              QList<int>({101, 102, 103, 104, 105, 106, 107, 190, 201, 202, 203, 204, 301, 302, 303, 304}));
     const PriceListRow &first = rows.first();
     EXPECT_EQ(first.popis, QStringLiteral("Fotografie 9×13"));
     EXPECT_EQ(PriceList::plainAmount(first.cena), QStringLiteral("3.90"));
@@ -102,9 +105,9 @@ TEST(PriceListAmounts, TwoDecimalsWithAPoint)
     struct Case {
         const char *amount, *text;
     };
-    for (const Case &c : {Case{"0", "0.00"}, Case{"3.9", "3.90"}, Case{"1234.5678", "1234.57"},
-                          Case{"0.005", "0.00"}, Case{"0.015", "0.02"}, Case{"-1.5", "-1.50"},
-                          Case{"-0.05", "-0.05"}}) {
+    for (const Case &c :
+         {Case{"0", "0.00"}, Case{"3.9", "3.90"}, Case{"1234.5678", "1234.57"}, Case{"0.005", "0.00"},
+          Case{"0.015", "0.02"}, Case{"-1.5", "-1.50"}, Case{"-0.05", "-0.05"}}) {
         SCOPED_TRACE(c.amount);
         Money m;
         ASSERT_TRUE(Money::parse(QString::fromLatin1(c.amount), &m));

@@ -114,7 +114,8 @@ TEST_F(PriceListWindow, EveryShowingReadsTheCatalogueAgain)
     int before = 0;
     showAndClose(w, [&] { before = w.grid()->model()->rowCount(); });
     Sql::run(dm->masterDb(), QStringLiteral("update cenik set Cena=5 where Prace=101 and ID_Obch_Skupina=1"));
-    Sql::run(dm->masterDb(), QStringLiteral("insert into prace (Prace, Povolena, Vyhotoveni) values (700, 1, 'ihned')"));
+    Sql::run(dm->masterDb(),
+             QStringLiteral("insert into prace (Prace, Povolena, Vyhotoveni) values (700, 1, 'ihned')"));
     Sql::run(dm->masterDb(), QStringLiteral("insert into popis_prace values (700, 'CZ', 'Nová práce')"));
     Sql::run(dm->masterDb(), QStringLiteral("insert into cenik values (700, 1, 1, 0)"));
     showAndClose(w, [&] {
@@ -253,7 +254,8 @@ TEST_F(AboutBox, TextsAndLabels)
         // The program's own version, 2.0.2.13 giving "Verze 2.0" and "Build 2.13".
         {"lbVersion", QStringLiteral("Verze ") + version.section(QLatin1Char('.'), 0, 1), 16, true},
         {"lbBuild", QStringLiteral("Build ") + version.section(QLatin1Char('.'), 2, 3), 11, true},
-        {"lbTitle", QStringLiteral("Aplikace pro přípravu zakázek na výrobu digitálních fotografií"), 20, false},
+        {"lbTitle", QStringLiteral("Aplikace pro přípravu zakázek na výrobu digitálních fotografií"), 20,
+         false},
         {"lbMaker", QStringLiteral("Copyright © ORVANE. Všechna práva vyhrazena."), 16, true},
         {"lbWeb", QStringLiteral("www.lumora.example"), 35, true},
     };
@@ -291,7 +293,8 @@ TEST_F(AboutBox, TextsAndLabels)
 TEST(AboutSettingsFile, ReadOnlyAndEmptyWhenUnreadable)
 {
     TestHome home;
-    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const AboutSettings s = AboutSettings::readFile(home.file(QStringLiteral("Master.mdb")));
     EXPECT_EQ(s.makerName, QStringLiteral("ORVANE"));
     EXPECT_EQ(s.makerUrl, QStringLiteral("https://www.orvane.example/"));
@@ -301,7 +304,8 @@ TEST(AboutSettingsFile, ReadOnlyAndEmptyWhenUnreadable)
     writeFile(home.file(QStringLiteral("garbage.mdb")), QByteArray(8192, '\x17'));
     for (const char *file : {"garbage.mdb", "missing.mdb"}) {
         const AboutSettings empty = AboutSettings::readFile(home.file(QLatin1String(file)));
-        EXPECT_TRUE(empty.makerName.isEmpty() && empty.makerUrl.isEmpty() && empty.webAddress.isEmpty()) << file;
+        EXPECT_TRUE(empty.makerName.isEmpty() && empty.makerUrl.isEmpty() && empty.webAddress.isEmpty())
+            << file;
     }
 }
 
@@ -363,7 +367,8 @@ TEST_F(AboutBox, OnlyWebAddressesAreOpened)
     }
 
     TSplashF box;
-    box.setSettings({QStringLiteral("ORVANE"), QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd")});
+    box.setSettings(
+        {QStringLiteral("ORVANE"), QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd")});
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(label(box, "lbMaker"), Qt::LeftButton, {}, QPoint(5, 5));

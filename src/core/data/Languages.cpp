@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 
 #include <vector>
 
@@ -35,39 +35,90 @@ struct Language {
 const std::vector<Language> &languageTable()
 {
     static const std::vector<Language> table = {
-        {0x01, QLocale::Arabic, "ARA",
-         {{"ARA", QLocale::SaudiArabia}, {"ARI", QLocale::Iraq}, {"ARE", QLocale::Egypt}, {"ARL", QLocale::Libya},
-          {"ARG", QLocale::Algeria}, {"ARM", QLocale::Morocco}, {"ART", QLocale::Tunisia}, {"ARO", QLocale::Oman},
-          {"ARY", QLocale::Yemen}, {"ARS", QLocale::Syria}, {"ARJ", QLocale::Jordan}, {"ARB", QLocale::Lebanon},
-          {"ARK", QLocale::Kuwait}, {"ARU", QLocale::UnitedArabEmirates}, {"ARH", QLocale::Bahrain},
+        {0x01,
+         QLocale::Arabic,
+         "ARA",
+         {{"ARA", QLocale::SaudiArabia},
+          {"ARI", QLocale::Iraq},
+          {"ARE", QLocale::Egypt},
+          {"ARL", QLocale::Libya},
+          {"ARG", QLocale::Algeria},
+          {"ARM", QLocale::Morocco},
+          {"ART", QLocale::Tunisia},
+          {"ARO", QLocale::Oman},
+          {"ARY", QLocale::Yemen},
+          {"ARS", QLocale::Syria},
+          {"ARJ", QLocale::Jordan},
+          {"ARB", QLocale::Lebanon},
+          {"ARK", QLocale::Kuwait},
+          {"ARU", QLocale::UnitedArabEmirates},
+          {"ARH", QLocale::Bahrain},
           {"ARQ", QLocale::Qatar}}},
         {0x02, QLocale::Bulgarian, "BGR", {{"BGR", QLocale::Bulgaria}}},
         {0x03, QLocale::Catalan, "CAT", {{"CAT", QLocale::Spain}}},
-        {0x04, QLocale::Chinese, "CHS",
-         {{"CHT", QLocale::Taiwan}, {"CHS", QLocale::China}, {"ZHH", QLocale::HongKong},
-          {"ZHI", QLocale::Singapore}, {"ZHM", QLocale::Macao}}},
+        {0x04,
+         QLocale::Chinese,
+         "CHS",
+         {{"CHT", QLocale::Taiwan},
+          {"CHS", QLocale::China},
+          {"ZHH", QLocale::HongKong},
+          {"ZHI", QLocale::Singapore},
+          {"ZHM", QLocale::Macao}}},
         {0x05, QLocale::Czech, "CSY", {{"CSY", QLocale::CzechRepublic}}},
         {0x06, QLocale::Danish, "DAN", {{"DAN", QLocale::Denmark}}},
-        {0x07, QLocale::German, "DEU",
-         {{"DEU", QLocale::Germany}, {"DES", QLocale::Switzerland}, {"DEA", QLocale::Austria},
-          {"DEL", QLocale::Luxembourg}, {"DEC", QLocale::Liechtenstein}}},
+        {0x07,
+         QLocale::German,
+         "DEU",
+         {{"DEU", QLocale::Germany},
+          {"DES", QLocale::Switzerland},
+          {"DEA", QLocale::Austria},
+          {"DEL", QLocale::Luxembourg},
+          {"DEC", QLocale::Liechtenstein}}},
         {0x08, QLocale::Greek, "ELL", {{"ELL", QLocale::Greece}}},
-        {0x09, QLocale::English, "ENU",
-         {{"ENU", QLocale::UnitedStates}, {"ENG", QLocale::UnitedKingdom}, {"ENA", QLocale::Australia},
-          {"ENC", QLocale::Canada}, {"ENZ", QLocale::NewZealand}, {"ENI", QLocale::Ireland},
-          {"ENS", QLocale::SouthAfrica}, {"ENJ", QLocale::Jamaica}}},
-        {0x0a, QLocale::Spanish, "ESP",
-         {{"ESP", QLocale::Spain}, {"ESM", QLocale::Mexico}, {"ESN", QLocale::Spain}, {"ESG", QLocale::Guatemala},
-          {"ESC", QLocale::CostaRica}, {"ESA", QLocale::Panama}, {"ESD", QLocale::DominicanRepublic},
-          {"ESV", QLocale::Venezuela}, {"ESO", QLocale::Colombia}, {"ESR", QLocale::Peru},
-          {"ESS", QLocale::Argentina}, {"ESF", QLocale::Ecuador}, {"ESL", QLocale::Chile},
-          {"ESY", QLocale::Uruguay}, {"ESZ", QLocale::Paraguay}, {"ESB", QLocale::Bolivia},
-          {"ESE", QLocale::ElSalvador}, {"ESH", QLocale::Honduras}, {"ESI", QLocale::Nicaragua},
+        {0x09,
+         QLocale::English,
+         "ENU",
+         {{"ENU", QLocale::UnitedStates},
+          {"ENG", QLocale::UnitedKingdom},
+          {"ENA", QLocale::Australia},
+          {"ENC", QLocale::Canada},
+          {"ENZ", QLocale::NewZealand},
+          {"ENI", QLocale::Ireland},
+          {"ENS", QLocale::SouthAfrica},
+          {"ENJ", QLocale::Jamaica}}},
+        {0x0a,
+         QLocale::Spanish,
+         "ESP",
+         {{"ESP", QLocale::Spain},
+          {"ESM", QLocale::Mexico},
+          {"ESN", QLocale::Spain},
+          {"ESG", QLocale::Guatemala},
+          {"ESC", QLocale::CostaRica},
+          {"ESA", QLocale::Panama},
+          {"ESD", QLocale::DominicanRepublic},
+          {"ESV", QLocale::Venezuela},
+          {"ESO", QLocale::Colombia},
+          {"ESR", QLocale::Peru},
+          {"ESS", QLocale::Argentina},
+          {"ESF", QLocale::Ecuador},
+          {"ESL", QLocale::Chile},
+          {"ESY", QLocale::Uruguay},
+          {"ESZ", QLocale::Paraguay},
+          {"ESB", QLocale::Bolivia},
+          {"ESE", QLocale::ElSalvador},
+          {"ESH", QLocale::Honduras},
+          {"ESI", QLocale::Nicaragua},
           {"ESU", QLocale::PuertoRico}}},
         {0x0b, QLocale::Finnish, "FIN", {{"FIN", QLocale::Finland}}},
-        {0x0c, QLocale::French, "FRA",
-         {{"FRA", QLocale::France}, {"FRB", QLocale::Belgium}, {"FRC", QLocale::Canada},
-          {"FRS", QLocale::Switzerland}, {"FRL", QLocale::Luxembourg}, {"FRM", QLocale::Monaco}}},
+        {0x0c,
+         QLocale::French,
+         "FRA",
+         {{"FRA", QLocale::France},
+          {"FRB", QLocale::Belgium},
+          {"FRC", QLocale::Canada},
+          {"FRS", QLocale::Switzerland},
+          {"FRL", QLocale::Luxembourg},
+          {"FRM", QLocale::Monaco}}},
         {0x0d, QLocale::Hebrew, "HEB", {{"HEB", QLocale::Israel}}},
         {0x0e, QLocale::Hungarian, "HUN", {{"HUN", QLocale::Hungary}}},
         {0x0f, QLocale::Icelandic, "ISL", {{"ISL", QLocale::Iceland}}},
@@ -206,7 +257,8 @@ QList<Candidate> MenuItems(const QString &folder)
 {
     QList<Candidate> items = Candidates(folder);
     if (!items.isEmpty())
-        items.prepend({defaultItemName(), QString(), defaultCaption(), QLocale(QLocale::Czech, QLocale::CzechRepublic)});
+        items.prepend({defaultItemName(), QString(), defaultCaption(),
+                       QLocale(QLocale::Czech, QLocale::CzechRepublic)});
     return items;
 }
 
@@ -215,7 +267,8 @@ bool isValidAbbreviation(const QString &abbreviation)
     if (abbreviation.size() < 2 || abbreviation.size() > 3)
         return false;
     for (const QChar c : abbreviation)
-        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
             return false;
     return true;
 }
@@ -248,7 +301,7 @@ void storeChoice(const QString &abbreviation)
     // Telling the user to restart for a choice that was not kept would be a lie.
     if (settings.status() != QSettings::NoError)
         throw PixlaneError(QCoreApplication::translate(
-            "Languages", "Volbu překladu se nepodařilo uložit do nastavení programu (%1).")
+                               "Languages", "Volbu překladu se nepodařilo uložit do nastavení programu (%1).")
                                .arg(settings.fileName()));
 }
 
@@ -272,7 +325,10 @@ QString restartMessage()
 
 } // namespace Languages
 
-ClientTranslation::ClientTranslation(const QString &folder) : ClientTranslation(folder, Languages::storedChoice()) {}
+ClientTranslation::ClientTranslation(const QString &folder)
+    : ClientTranslation(folder, Languages::storedChoice())
+{
+}
 
 ClientTranslation::ClientTranslation(const QString &folder, const QString &choice)
 {

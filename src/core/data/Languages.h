@@ -53,7 +53,7 @@ void storeChoice(const QString &abbreviation);
 // Stores the item's choice and tells the user it applies from the next start.
 void ChooseLanguage(const QString &itemName, Interaction &ui);
 
-QString defaultCaption();  // "[default]"
+QString defaultCaption(); // "[default]"
 QString restartMessage(); // "Restart this program"
 
 } // namespace Languages

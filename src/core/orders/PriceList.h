@@ -27,7 +27,8 @@ constexpr int kBusinessGroup = 1;
 // Enabled works described in the language, one line per price row of the group (a work
 // without a price row of the group is not listed), by work code. The whole list is read
 // at once; a database failure throws.
-QList<PriceListRow> Read(const QSqlDatabase &master, const QString &language, int businessGroup = kBusinessGroup);
+QList<PriceListRow> Read(const QSqlDatabase &master, const QString &language,
+                         int businessGroup = kBusinessGroup);
 
 // An amount with two decimals and a dot ("3.90"), the empty text for NULL.
 QString plainAmount(const std::optional<Money> &amount);

@@ -149,7 +149,8 @@ void TSplashF::setSettings(const AboutSettings &settings)
 {
     const QString maker = settings.makerName.trimmed();
     m_makerUrl = webUrl(settings.makerUrl);
-    showLink(m_lbMaker, maker.isEmpty() ? QString() : tr("Copyright © %1. Všechna práva vyhrazena.").arg(maker),
+    showLink(m_lbMaker,
+             maker.isEmpty() ? QString() : tr("Copyright © %1. Všechna práva vyhrazena.").arg(maker),
              m_makerUrl.isValid());
     m_webUrl = webUrl(settings.webAddress);
     showLink(m_lbWeb, settings.webAddress.trimmed(), m_webUrl.isValid());

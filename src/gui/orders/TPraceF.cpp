@@ -28,7 +28,8 @@ QString moneyText(const std::optional<Money> &amount, const QString &pattern, co
 } // namespace
 
 TPraceF::TPraceF(TDM &dm, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_grid(new QTableView(this)), m_model(new QStandardItemModel(0, ColumnCount, this))
+    : QDialog(parent), m_dm(dm), m_grid(new QTableView(this)),
+      m_model(new QStandardItemModel(0, ColumnCount, this))
 {
     setObjectName(QStringLiteral("PraceF"));
     setWindowTitle(tr("Ceník prací"));
