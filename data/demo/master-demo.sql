@@ -57,9 +57,21 @@ INSERT INTO popis_prace (Prace, Jazyk, Popis) VALUES
     (304, 'CZ', 'Podložka pod myš s fotografií'),
     (101, 'EN', 'Photo print 9×13'),
     (102, 'EN', 'Photo print 10×15'),
+    (103, 'EN', 'Photo print 13×18'),
+    (104, 'EN', 'Photo print 15×21'),
+    (105, 'EN', 'Photo print 20×30'),
+    (106, 'EN', 'Photo print 30×45'),
+    (107, 'EN', 'Poster 50×70'),
+    (109, 'EN', 'Photo print 18×24'),
+    (190, 'EN', 'CD burning'),
+    (201, 'EN', 'Express photo print 9×13'),
     (202, 'EN', 'Express photo print 10×15'),
+    (203, 'EN', 'Express photo print 13×18'),
+    (204, 'EN', 'Express photo print 15×21'),
     (301, 'EN', 'Printed mug, white'),
-    (190, 'EN', 'CD burning');
+    (302, 'EN', 'Printed mug, coloured inside'),
+    (303, 'EN', 'Magic mug (the picture appears when a hot drink is poured in)'),
+    (304, 'EN', 'Mouse pad with a photo');
 
 -- Business group 1 is the retail price list, 2 the partners' one. Rezie is the handling
 -- charge added once per order. For the CD work (master key CD) it is the CD burning charge.
@@ -194,7 +206,12 @@ INSERT INTO maska_okno (Maska_id, PORADI, X1, Y1, X2, Y2, MULTI) VALUES
 -- Passwords are scrambled with the scrambler defaults (K=47143, M=52845, A=22719), demo only:
 -- FTPPASSWORD is 'ftp-demo-heslo', HTTPPASSWORD is 'http-demo-heslo'.
 -- FORMATMENY is a Delphi Format pattern with one currency argument.
+-- MAKERNAME, MAKERURL and WEBURL fill the about box: the maker's line (a click opens
+-- MAKERURL) and the service's web address; only http and https addresses are opened.
 INSERT INTO konfigurace (KOD, HODNOTA) VALUES
+    ('MAKERNAME', 'ORVANE'),
+    ('MAKERURL', 'https://www.orvane.example/'),
+    ('WEBURL', 'www.lumora.example'),
     ('PRACE_NORMAL', '102'),
     ('PRACE_EXPRESS', '202'),
     ('PRACE_HOBBY', '301'),

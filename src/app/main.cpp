@@ -1,15 +1,18 @@
+#include "AboutSettings.h"
 #include "ClientLock.h"
 #include "DM.h"
 #include "DatabaseLayer.h"
 #include "GuiInteraction.h"
 #include "Home.h"
 #include "MaskInstall.h"
+#include "Languages.h"
 #include "PixlaneError.h"
 #include "Orders.h"
 #include "PixlaneVersion.h"
 #include "TArchiv.h"
 #include "TMainF.h"
 #include "TMaskaDownloadF.h"
+#include "TPraceF.h"
 #include "TPrenosF.h"
 #include "TSetupF.h"
 #include "TPreviewF.h"
@@ -18,23 +21,9 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLockFile>
-#include <QTranslator>
 
 #include <memory>
-
-namespace
-{
-
-// Qt's own Czech texts for the standard buttons ("Ano", "Ne", "Zrušit").
-void loadQtTranslation(QApplication &app, QTranslator &translator)
-{
-    if (translator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -48,8 +37,8 @@ int main(int argc, char *argv[])
     const QIcon icon = QIcon::fromTheme(QStringLiteral("cz.orvane.pixlane"));
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
-    QTranslator qtTranslator;
-    loadQtTranslation(app, qtTranslator);
+    // The chosen translation (built-in Czech without one), with Qt's own buttons in the same language.
+    const ClientTranslation translation(Home::folder());
 
     GuiInteraction ui;
     switch (DatabaseLayer::check()) {
@@ -83,6 +72,7 @@ int main(int argc, char *argv[])
     mainF.setStartedWithTest(TMainF::testArgumentGiven(QApplication::arguments()));
 
     auto splashF = std::make_unique<TSplashF>();
+    splashF->setSettings(AboutSettings::readFile(Home::path(QStringLiteral("Master.mdb"))));
     splashF->showAsSplash(2000);
 
     // A start that fails ends here: the message, exit code 1, nothing written.
@@ -105,6 +95,7 @@ int main(int argc, char *argv[])
     TPreviewF previewF(&mainF);
     // Kept for the whole run: a passed test and the last speed survive its closing.
     TPrenosF prenosF(*dm, &mainF);
+    TPraceF praceF(*dm, &mainF);
     ui.setProgressWindow(&progressF);
     ui.setParentWidget(&mainF);
     mainF.setPreviewWindow(&previewF);
@@ -112,6 +103,7 @@ int main(int argc, char *argv[])
     mainF.setOrders(&orders);
     mainF.setArchive(&archiv);
     mainF.setTransferWindow(&prenosF);
+    mainF.setPriceListWindow(&praceF);
     prenosF.setUpdatesEnabled(true);
     prenosF.setSetupDialog([&dm](QWidget *parent) {
         TSetupF setupF(*dm, parent);

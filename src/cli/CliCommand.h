@@ -80,3 +80,6 @@ int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cp
 int cliMaskCheck(CliContext &ctx, const QStringList &args);      // CliMaskInstall.cpp
 int cliMaskDownload(CliContext &ctx, const QStringList &args);   // CliMaskInstall.cpp
 int cliMaskCompose(CliContext &ctx, const QStringList &args);    // CliMaskCompose.cpp
+int cliPriceList(CliContext &ctx, const QStringList &args);      // CliPriceList.cpp
+int cliLangList(CliContext &ctx, const QStringList &args);       // CliLang.cpp
+int cliLangSet(CliContext &ctx, const QStringList &args);        // CliLang.cpp

@@ -1,5 +1,7 @@
 #include "CliCommand.h"
 
+#include <QCoreApplication>
+
 // Every command of the companion. A new command is a handler in the file of its
 // group plus one row here; the dispatcher and the usage text follow this table.
 const QList<CliCommand> &cliCommands()
@@ -73,6 +75,14 @@ const QList<CliCommand> &cliCommands()
          "složí snímky do oken masky; s --order přidá výsledky do zakázky a vypíše čísla položek (--series: "
          "snímky pro okna série), jinak uloží výsledek do --out podle přípony",
          1, -1, cliMaskCompose, {{"series", "SOUBOR", true}, {"order", "ZAKÁZKA"}, {"out", "SOUBOR"}}},
+        {"pricelist", "",
+         QT_TRANSLATE_NOOP("CliCommands", "vypíše ceník prací v jazyce překladu (práce, popis, cena, režie, termín)"),
+         0, 0, cliPriceList, {}},
+        {"lang list", "", QT_TRANSLATE_NOOP("CliCommands", "vypíše nabídku Preklad (název položky, popisek)"), 0, 0,
+         cliLangList, {}},
+        {"lang set", "NÁZEV",
+         QT_TRANSLATE_NOOP("CliCommands", "zvolí překlad jako nabídka Preklad (platí od dalšího spuštění)"), 1, 1,
+         cliLangSet, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;

@@ -1,13 +1,12 @@
 #include "Home.h"
 #include "Interaction.h"
+#include "Languages.h"
 #include "PixlaneVersion.h"
 #include "TUpdaterMainF.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <clocale>
 #include <csignal>
@@ -60,9 +59,8 @@ int main(int argc, char *argv[])
     // Entry names of the package are converted through the locale's character set.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    // The client's chosen translation, with Qt's own buttons in the same language.
+    const ClientTranslation translation(Home::folder());
 
     QStringList args = QApplication::arguments().mid(1);
     const bool unattended = args.removeAll(QStringLiteral("--unattended")) > 0;

@@ -25,14 +25,15 @@ struct ClientRun {
     QStringList messages;
 };
 
-ClientRun runClient(const QString &home, int waitMs)
+// The client's settings live in configDir, or in a fresh folder when none is given.
+ClientRun runClient(const QString &home, int waitMs, const QString &configDir = {})
 {
     QTemporaryDir config;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PIXLANE_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PIXLANE_TEST_AUTOANSWER"), QStringLiteral("yes"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.isEmpty() ? config.path() : configDir);
     QProcess client;
     client.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -142,6 +143,29 @@ TEST(StartUp, GoodHomeKeepsRunningPastTheSplash)
     const ClientRun run = runClient(home.path(), 4500);
     EXPECT_FALSE(run.finished) << "exit code " << run.exitCode;
     EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// A chosen translation whose file is damaged or whose stored name is no abbreviation
+// never stops the start: the client comes up in Czech without a message.
+TEST(StartUp, BadTranslationChoiceStartsInCzech)
+{
+    TestHome home;
+    QFile damaged(home.file(QStringLiteral("Pixlane.EN")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, '\x33'));
+    damaged.close();
+    for (const char *stored : {"EN", "../../x"}) {
+        SCOPED_TRACE(stored);
+        QTemporaryDir config;
+        ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/ORVANE")));
+        QFile settings(config.path() + QStringLiteral("/ORVANE/Pixlane.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QByteArray("[Translation]\nAbbreviation=") + stored + "\n");
+        settings.close();
+        const ClientRun run = runClient(home.path(), 4500, config.path());
+        EXPECT_FALSE(run.finished) << "exit code " << run.exitCode;
+        EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Home.h"
+#include "LanguageMenu.h"
 #include "MediaHandover.h"
 #include "Money.h"
 #include "OrderList.h"
 #include "Orders.h"
 #include "Sql.h"
 #include "TFZakazka.h"
+#include "TPraceF.h"
 #include "TPrenosF.h"
 #include "TPreviewF.h"
 #include "TSbernaF.h"
@@ -323,7 +325,7 @@ void TMainF::buildMenus()
     mnAplikace->addAction(acTransmit);
     QMenu *mnPreklad = mnAplikace->addMenu(QStringLiteral("Preklad"));
     mnPreklad->setObjectName(QStringLiteral("mnPreklad"));
-    mnPreklad->menuAction()->setEnabled(false);
+    BuildLanguageMenu(mnPreklad, homeFolder());
     mnAplikace->addActions({acCenaPrace, acSetup, acKalibrace, acAbout});
 
     QMenu *mnZakazka = bar->addMenu(QStringLiteral("&Zakázka"));
@@ -485,6 +487,16 @@ void TMainF::setTransferWindow(TPrenosF *window)
     m_transfer = window;
     if (window && !m_handled.contains(acTransmit))
         connectCommand(acTransmit, &TMainF::acTransmitExecute);
+}
+
+void TMainF::setPriceListWindow(TPraceF *window)
+{
+    m_priceList = window;
+    if (window && !m_handled.contains(acCenaPrace))
+        connectCommand(acCenaPrace, [](TMainF *w) {
+            if (w->m_priceList)
+                w->m_priceList->ShowModal();
+        });
 }
 
 TPrenosF *TMainF::transferWindow() const
@@ -812,6 +824,8 @@ void TMainF::acEditujSnimekExecute()
 void TMainF::acAboutExecute()
 {
     TSplashF about(this);
+    if (m_dm)
+        about.readSettings(*m_dm);
     about.exec();
 }
 

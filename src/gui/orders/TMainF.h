@@ -21,6 +21,7 @@ class TDM;
 class TFZakazka;
 class TPreviewF;
 class TPrenosF;
+class TPraceF;
 
 // The client's home: the orders of one of three folders (in progress, waiting for
 // transfer, sent) and the commands around them.
@@ -62,6 +63,8 @@ public:
     // The long-lived transfer window; acTransmit works once it is given.
     void setTransferWindow(TPrenosF *window);
     TPrenosF *transferWindow() const;
+    // The long-lived price list; acCenaPrace works once it is given.
+    void setPriceListWindow(TPraceF *window);
 
     // The first command-line argument was "TEST" (any case): the transfer starts once shown.
     void setStartedWithTest(bool on) { m_startedWithTest = on; }
@@ -122,6 +125,7 @@ private:
     bool m_refreshScheduled = false;
     QPointer<TPreviewF> m_preview;
     QPointer<TPrenosF> m_transfer;
+    QPointer<TPraceF> m_priceList;
     bool m_startedWithTest = false;
     bool m_shownOnce = false;
     QSet<QAction *> m_handled;
