@@ -40,19 +40,19 @@ QLabel *whiteLabel(const QString &text, int pixelSize, bool bold, QWidget *paren
 QString TSplashF::versionLine(const QString &version)
 {
     const QStringList p = versionParts(version);
-    return QStringLiteral("Verze %1.%2").arg(p[0], p[1]);
+    return tr("Verze %1.%2").arg(p[0], p[1]);
 }
 
 QString TSplashF::buildLine(const QString &version)
 {
     const QStringList p = versionParts(version);
-    return QStringLiteral("Build %1.%2").arg(p[2], p[3]);
+    return tr("Build %1.%2").arg(p[2], p[3]);
 }
 
 TSplashF::TSplashF(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SplashF"));
-    setWindowTitle(QStringLiteral("O aplikaci"));
+    setWindowTitle(tr("O aplikaci"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(600, 401);
 
@@ -61,14 +61,14 @@ TSplashF::TSplashF(QWidget *parent) : QDialog(parent)
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
     auto *lbBuild = whiteLabel(buildLine(version), 11, true, this);
     lbBuild->setObjectName(QStringLiteral("lbBuild"));
-    auto *lbName = whiteLabel(QStringLiteral("Lumora - Offline client"), 34, true, this);
+    auto *lbName = whiteLabel(tr("Lumora - Offline client"), 34, true, this);
     lbName->setObjectName(QStringLiteral("lbName"));
     auto *lbTitle = whiteLabel(
-        QStringLiteral("Aplikace pro přípravu zakázek na výrobu digitálních fotografií"), 20, false, this);
+        tr("Aplikace pro přípravu zakázek na výrobu digitálních fotografií"), 20, false, this);
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
     lbTitle->setWordWrap(true);
     auto *lbCopyright =
-        whiteLabel(QStringLiteral("Copyright © ORVANE. Všechna práva vyhrazena."), 13, false, this);
+        whiteLabel(tr("Copyright © ORVANE. Všechna práva vyhrazena."), 13, false, this);
     lbCopyright->setObjectName(QStringLiteral("lbCopyright"));
 
     auto *layout = new QVBoxLayout(this);
