@@ -227,21 +227,31 @@ const QRegularExpression &czechLetters()
     return re;
 }
 
-// Widgets that show data (catalogue descriptions, collection points, names of files and
-// folders, prices): their contents are the user's or the service's, not the program's.
+// Widgets that show data (catalogue descriptions, collection points and their places,
+// prices, names of files): their contents are the service's or the user's, not the program's.
 bool showsData(const QObject *o)
 {
     static const QStringList dataWidgets = {
-        QStringLiteral("lookPrace"),       QStringLiteral("lookPraceSoubor"), QStringLiteral("lbSbernaNazev"),
-        QStringLiteral("lbSbernaAdresa"),  QStringLiteral("lbSbernaTelefon"), QStringLiteral("lbSberna"),
-        QStringLiteral("cbKraj"),          QStringLiteral("cbOkres"),         QStringLiteral("cbObec"),
-        QStringLiteral("cbSberna"),        QStringLiteral("lbFile"),          QStringLiteral("lbSoubor"),
-        QStringLiteral("lbOperace"),       QStringLiteral("edPopis"),         QStringLiteral("edZakaznik"),
+        QStringLiteral("LookPrace"), QStringLiteral("LookPraceSoubor"), QStringLiteral("lbCena"),
+        QStringLiteral("lbKooperant"), QStringLiteral("lbNazev"), QStringLiteral("lbUlice"),
+        QStringLiteral("lbMesto"), QStringLiteral("lbTelefon"), QStringLiteral("cbKraj"),
+        QStringLiteral("cbOkres"), QStringLiteral("cbObec"), QStringLiteral("cbSberna"),
+        QStringLiteral("cbSbernaList"), QStringLiteral("lbFile"),
     };
     for (; o; o = o->parent())
         if (dataWidgets.contains(o->objectName()))
             return true;
     return false;
+}
+
+// The CD option's caption ends with the charge in the service's money pattern (" (50.00 Kč)").
+QString withoutData(const QObject *o, const QString &text)
+{
+    if (o->objectName() == QLatin1String("cbVypaleni")) {
+        const qsizetype charge = text.lastIndexOf(QStringLiteral(" ("));
+        return charge < 0 ? text : text.left(charge);
+    }
+    return text;
 }
 
 // Every program text a window shows: captions, menus, buttons, labels, tabs, group
@@ -252,7 +262,8 @@ QStringList programTexts(QWidget *window)
     auto add = [&texts](const QObject *o, const QString &text) {
         if (!text.isEmpty() && !showsData(o))
             texts << QStringLiteral("%1 [%2]: %3")
-                         .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName(), text);
+                         .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName(),
+                              withoutData(o, text));
     };
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
@@ -354,12 +365,13 @@ TEST_F(EnglishWindows, MainWindowAndOrderEditorShowNoCzech)
     main.setDataModule(dm.get());
     main.setOrders(orders.get());
     main.setArchive(archiv.get());
-    EXPECT_EQ(czechIn(main), QStringList());
+    EXPECT_TRUE(czechIn(main).isEmpty()) << czechIn(main).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Lumora - Offline client for preparing orders for the virtual collection point"));
 
     auto editor = std::make_unique<TFZakazka>(*dm, *archiv, *orders);
     editor->setOrderID(id);
-    EXPECT_EQ(czechIn(*editor), QStringList());
+    const QStringList inEditor = czechIn(*editor);
+    EXPECT_TRUE(inEditor.isEmpty()) << inEditor.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EnglishWindows, SettingsTransferAndSmallWindowsShowNoCzech)
@@ -378,7 +390,8 @@ TEST_F(EnglishWindows, SettingsTransferAndSmallWindowsShowNoCzech)
     QWidget *const windows[] = {&setup, &transfer, &chooser, &preview, &progress, &about, &rotate, &editor, &colours, &effects};
     for (QWidget *w : windows) {
         SCOPED_TRACE(w->metaObject()->className());
-        EXPECT_EQ(czechIn(*w), QStringList());
+        const QStringList found = czechIn(*w);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     }
 }
 
