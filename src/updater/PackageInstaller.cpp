@@ -3,6 +3,7 @@
 #include "PackageSignature.h"
 #include "PixlaneError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,16 +63,17 @@ const QStringList &PackageInstaller::programNames()
 QString PackageInstaller::refusalOf(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("prázdný název souboru");
+        return QCoreApplication::translate("PackageInstaller", "prázdný název souboru");
     if (name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         (name.size() >= 2 && name[1] == QLatin1Char(':')))
-        return QStringLiteral("absolutní cesta není v balíčku povolena");
+        return QCoreApplication::translate("PackageInstaller", "absolutní cesta není v balíčku povolena");
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
         if (part == QLatin1String(".."))
-            return QStringLiteral("cesta mimo složku programu (..) není v balíčku povolena");
+            return QCoreApplication::translate("PackageInstaller",
+                                               "cesta mimo složku programu (..) není v balíčku povolena");
     if (parts.isEmpty())
-        return QStringLiteral("prázdný název souboru");
+        return QCoreApplication::translate("PackageInstaller", "prázdný název souboru");
     // The user's own data and settings, and the client's lock and work files.
     const QString first = parts.first().toLower();
     static const QStringList userData = {QStringLiteral("archive"), QStringLiteral("transfer"),
@@ -79,9 +81,10 @@ QString PackageInstaller::refusalOf(const QString &name)
                                          QStringLiteral("pixlane.zip"), QStringLiteral("pixlane.zip.sig")};
     if (userData.contains(first) || first.startsWith(QLatin1String("user.mdb")) ||
         first.startsWith(QLatin1String(".pixlane")))
-        return QStringLiteral("soubor s daty uživatele nelze aktualizací přepsat");
+        return QCoreApplication::translate("PackageInstaller",
+                                           "soubor s daty uživatele nelze aktualizací přepsat");
     if (parts.last().endsWith(QLatin1String(".pixlane-backup")))
-        return QStringLiteral("neplatný název souboru");
+        return QCoreApplication::translate("PackageInstaller", "neplatný název souboru");
     return {};
 }
 
@@ -103,7 +106,9 @@ bool PackageInstaller::install(const QString &packageFile, const QString &client
     // Inside the program folder, so every file moves into place by a rename.
     QTemporaryDir staging(m_folder + QStringLiteral(".pixlane-update-XXXXXX"));
     if (!staging.isValid()) {
-        fail(packageName, QStringLiteral("ve složce programu nelze vytvořit pracovní složku: %1").arg(staging.errorString()));
+        fail(packageName, QCoreApplication::translate("PackageInstaller",
+                                                      "ve složce programu nelze vytvořit pracovní složku: %1")
+                              .arg(staging.errorString()));
         return false;
     }
     QList<Staged> files;
@@ -142,7 +147,9 @@ bool PackageInstaller::extract(const QString &packageFile, const QString &stagin
     while ((rc = archive_read_next_header(in, &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
         const QString name = entryName(entry);
         if (++count > m_limits.maxEntries) {
-            fail(name, QStringLiteral("balíček obsahuje příliš mnoho souborů (nejvýše %1)").arg(m_limits.maxEntries));
+            fail(name, QCoreApplication::translate("PackageInstaller",
+                                                   "balíček obsahuje příliš mnoho souborů (nejvýše %1)")
+                           .arg(m_limits.maxEntries));
             ok = false;
             break;
         }
@@ -150,7 +157,8 @@ bool PackageInstaller::extract(const QString &packageFile, const QString &stagin
         QString refusal = refusalOf(name);
         if (refusal.isEmpty() && (archive_entry_hardlink(entry) || archive_entry_symlink(entry) ||
                                   (type != AE_IFREG && type != AE_IFDIR)))
-            refusal = QStringLiteral("odkazy a zařízení nejsou v balíčku povoleny");
+            refusal = QCoreApplication::translate("PackageInstaller",
+                                                  "odkazy a zařízení nejsou v balíčku povoleny");
         if (!refusal.isEmpty()) {
             fail(name, refusal);
             ok = false;
@@ -174,8 +182,10 @@ bool PackageInstaller::extract(const QString &packageFile, const QString &stagin
             while ((r = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
                 total += qint64(size);
                 if (total > m_limits.maxTotalBytes) {
-                    fail(name, QStringLiteral("balíček je po rozbalení příliš velký (nejvýše %1 bajtů)")
-                                   .arg(m_limits.maxTotalBytes));
+                    fail(name,
+                         QCoreApplication::translate(
+                             "PackageInstaller", "balíček je po rozbalení příliš velký (nejvýše %1 bajtů)")
+                             .arg(m_limits.maxTotalBytes));
                     entryOk = false;
                     break;
                 }
@@ -240,7 +250,8 @@ bool PackageInstaller::moveIntoPlace(const QList<Staged> &files, const QStringLi
             if (isRealFolder(folder))
                 continue;
             if (exists(folder) || ::mkdir(encoded(folder).constData(), 0755) != 0) {
-                fail(file.name, QStringLiteral("složku %1 nelze vytvořit").arg(QDir::toNativeSeparators(folder)));
+                fail(file.name, QCoreApplication::translate("PackageInstaller", "složku %1 nelze vytvořit")
+                                    .arg(QDir::toNativeSeparators(folder)));
                 rollBack();
                 return false;
             }
@@ -249,7 +260,8 @@ bool PackageInstaller::moveIntoPlace(const QList<Staged> &files, const QStringLi
         const QString target = m_folder + file.name;
         const bool hadOld = exists(target);
         if (hadOld && isRealFolder(target)) {
-            fail(file.name, QStringLiteral("v cestě stojí složka stejného jména"));
+            fail(file.name,
+                 QCoreApplication::translate("PackageInstaller", "v cestě stojí složka stejného jména"));
             rollBack();
             return false;
         }

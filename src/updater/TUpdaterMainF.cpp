@@ -18,20 +18,20 @@ namespace Updater {
 
 QString TMainF::fileErrorText(const QString &file, const QString &reason)
 {
-    return QStringLiteral("Chyba při rozbalení souboru ! ") + file + QStringLiteral(" : ") + reason;
+    return tr("Chyba při rozbalení souboru ! ") + file + QStringLiteral(" : ") + reason;
 }
 
 QString TMainF::waitingText()
 {
-    return QStringLiteral("Offline client ještě běží. Aktualizace začne, jakmile ho ukončíte.");
+    return tr("Offline client ještě běží. Aktualizace začne, jakmile ho ukončíte.");
 }
 
 TMainF::TMainF(const Setup &setup, Interaction &ui, QWidget *parent) : QDialog(parent), m_setup(setup), m_ui(ui)
 {
     setObjectName(QStringLiteral("TMainF"));
-    setWindowTitle(QStringLiteral("Aktualizace - Offline client"));
+    setWindowTitle(tr("Aktualizace - Offline client"));
     auto *layout = new QVBoxLayout(this);
-    m_label = new QLabel(QStringLiteral("Ukončete prosím offline clienta"), this);
+    m_label = new QLabel(tr("Ukončete prosím offline clienta"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
     QFont bold = m_label->font();
     bold.setBold(true);
@@ -43,7 +43,7 @@ TMainF::TMainF(const Setup &setup, Interaction &ui, QWidget *parent) : QDialog(p
     m_bar->setObjectName(QStringLiteral("PB"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    m_next = new QPushButton(QStringLiteral("Další"), this);
+    m_next = new QPushButton(tr("Další"), this);
     m_next->setObjectName(QStringLiteral("Button1"));
     m_next->setDefault(true);
     layout->addWidget(m_label);

@@ -33,8 +33,8 @@ public:
     // Set when the update went through (the window then closes).
     bool succeeded() const { return m_succeeded; }
 
-    static QString failedText() { return QStringLiteral("Aktualizace nebyla úspěšná !"); }
-    static QString succeededText() { return QStringLiteral("Aktualizace proběhla v pořádku."); }
+    static QString failedText() { return tr("Aktualizace nebyla úspěšná !"); }
+    static QString succeededText() { return tr("Aktualizace proběhla v pořádku."); }
     static QString fileErrorText(const QString &file, const QString &reason);
     static QString waitingText();
 

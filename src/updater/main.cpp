@@ -5,6 +5,7 @@
 #include "TUpdaterMainF.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -37,7 +38,9 @@ private:
             std::fflush(stderr);
             return;
         }
-        QMessageBox box(icon, QStringLiteral("Aktualizace - Offline client"), text, QMessageBox::Ok);
+        QMessageBox box(icon,
+                        QCoreApplication::translate("UpdaterInteraction", "Aktualizace - Offline client"),
+                        text, QMessageBox::Ok);
         box.exec();
     }
     bool m_unattended;
@@ -66,7 +69,8 @@ int main(int argc, char *argv[])
     const bool unattended = args.removeAll(QStringLiteral("--unattended")) > 0;
     UpdaterInteraction ui(unattended);
     if (args.size() != 2 || !plainName(args[0]) || !plainName(args[1])) {
-        ui.error(QStringLiteral("Použití: PixlaneUpdater BALÍČEK KLIENT (názvy souborů ve složce programu)"));
+        ui.error(QCoreApplication::translate(
+            "main", "Použití: PixlaneUpdater BALÍČEK KLIENT (názvy souborů ve složce programu)"));
         return 2;
     }
     Updater::TMainF::Setup setup;

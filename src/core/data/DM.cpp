@@ -5,11 +5,12 @@
 #include "Sql.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 
 namespace {
 
@@ -25,7 +26,8 @@ const QString kInsertConfig =
 void makeFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
-        throw PixlaneError(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(path)));
+        throw PixlaneError(QCoreApplication::translate("DM", "Nelze vytvořit složku %1")
+                               .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -76,8 +78,14 @@ const QStringList &TDM::masterTables()
     return tables;
 }
 
-QString TDM::userDatabaseMissingMessage() { return QStringLiteral("Chybí uživatelská databáze USER.MDB"); }
-QString TDM::masterDatabaseMissingMessage() { return QStringLiteral("Chybí master databáze MASTER.MDB"); }
+QString TDM::userDatabaseMissingMessage()
+{
+    return QCoreApplication::translate("TDM", "Chybí uživatelská databáze USER.MDB");
+}
+QString TDM::masterDatabaseMissingMessage()
+{
+    return QCoreApplication::translate("TDM", "Chybí master databáze MASTER.MDB");
+}
 
 const QStringList &TDM::seededKeys()
 {
@@ -96,7 +104,7 @@ const QStringList &TDM::seededKeys()
 QSqlDatabase TDM::open(const QString &file, const QString &connectionName, const QStringList &tables)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        throw PixlaneError(QStringLiteral("Chybí ovladač databáze SQLite (QSQLITE)."));
+        throw PixlaneError(QCoreApplication::translate("TDM", "Chybí ovladač databáze SQLite (QSQLITE)."));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     // Long enough to ride out another program (the driver check) holding the file briefly.

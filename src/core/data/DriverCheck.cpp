@@ -1,6 +1,7 @@
 #include "DriverCheck.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -101,23 +102,33 @@ DriverCheck::DriverCheck(const QString &homeFolder)
     const QString home = withTrailingSeparator(homeFolder);
     const QString version = databaseLayerVersion();
     const bool versionGood = !version.isEmpty() && versionIsSufficient(version);
-    m_rows.append({QStringLiteral("MDAC"), version.isEmpty() ? QStringLiteral("NENALEZENO") : version, versionGood});
+    m_rows.append({QStringLiteral("MDAC"),
+                   version.isEmpty() ? QCoreApplication::translate("DriverCheck", "NENALEZENO") : version,
+                   versionGood});
 
     const QString master = home + QStringLiteral("Master.mdb");
     const QString user = home + QStringLiteral("User.mdb");
     const bool masterFound = QFileInfo(master).isFile();
     const bool userFound = QFileInfo(user).isFile();
-    m_rows.append({QStringLiteral("Master databáze "),
-                   masterFound ? QStringLiteral("nalezena") : QStringLiteral("NENALEZENA"), masterFound});
-    m_rows.append({QStringLiteral("User databáze"),
-                   userFound ? QStringLiteral("nalezena") : QStringLiteral("NENALEZENA"), userFound});
+    m_rows.append({QCoreApplication::translate("DriverCheck", "Master databáze "),
+                   masterFound ? QCoreApplication::translate("DriverCheck", "nalezena")
+                               : QCoreApplication::translate("DriverCheck", "NENALEZENA"),
+                   masterFound});
+    m_rows.append({QCoreApplication::translate("DriverCheck", "User databáze"),
+                   userFound ? QCoreApplication::translate("DriverCheck", "nalezena")
+                             : QCoreApplication::translate("DriverCheck", "NENALEZENA"),
+                   userFound});
 
     const bool masterOpens = tryOpen(master, TDM::masterTables(), false);
-    m_rows.append({QStringLiteral("Připojení master"),
-                   masterOpens ? QStringLiteral("v pořádku") : QStringLiteral("CHYBA"), masterOpens});
+    m_rows.append({QCoreApplication::translate("DriverCheck", "Připojení master"),
+                   masterOpens ? QCoreApplication::translate("DriverCheck", "v pořádku")
+                               : QCoreApplication::translate("DriverCheck", "CHYBA"),
+                   masterOpens});
     const bool userOpens = tryOpen(user, TDM::userTables(), true);
-    m_rows.append({QStringLiteral("Připojení user"),
-                   userOpens ? QStringLiteral("v pořádku") : QStringLiteral("CHYBA"), userOpens});
+    m_rows.append({QCoreApplication::translate("DriverCheck", "Připojení user"),
+                   userOpens ? QCoreApplication::translate("DriverCheck", "v pořádku")
+                             : QCoreApplication::translate("DriverCheck", "CHYBA"),
+                   userOpens});
 }
 
 DriverCheck::~DriverCheck()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -30,7 +31,7 @@ public:
     bool noteVisible() const { return !m_rows.isEmpty() && !m_rows.first().good; }
     bool allGood() const;
 
-    static QString noteText() { return QStringLiteral("Musí být 2.5 a vyšší"); }
+    static QString noteText() { return QCoreApplication::translate("DriverCheck", "Musí být 2.5 a vyšší"); }
     // The database layer's version text, empty when the layer is missing.
     static QString databaseLayerVersion();
     // The same plain text comparison as ever: "2.10" is below "2.5".

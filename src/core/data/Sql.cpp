@@ -1,5 +1,6 @@
 #include "Sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -134,29 +135,34 @@ QString faultMessage(Fault fault, const QString &file, const QString &driverText
     const QString name = QDir::toNativeSeparators(file);
     switch (fault) {
     case Fault::Locked:
-        return QStringLiteral("Databázi %1 právě používá jiný program. Zkuste to prosím znovu.").arg(name);
+        return QCoreApplication::translate("Sql",
+                                           "Databázi %1 právě používá jiný program. Zkuste to prosím znovu.")
+            .arg(name);
     case Fault::ReadOnly:
-        return QStringLiteral("Do databáze %1 nelze zapisovat: soubor nebo jeho složka jsou jen pro čtení. "
-                              "Povolte zápis a zkuste to znovu.")
+        return QCoreApplication::translate(
+                   "Sql", "Do databáze %1 nelze zapisovat: soubor nebo jeho složka jsou jen pro čtení. "
+                          "Povolte zápis a zkuste to znovu.")
             .arg(name);
     case Fault::DiskFull:
-        return QStringLiteral("Databázi %1 nelze uložit: na disku není volné místo. "
-                              "Uvolněte místo a zkuste to znovu.")
+        return QCoreApplication::translate("Sql", "Databázi %1 nelze uložit: na disku není volné místo. "
+                                                  "Uvolněte místo a zkuste to znovu.")
             .arg(name);
     case Fault::DiskError:
-        return QStringLiteral("Při čtení nebo zápisu databáze %1 selhal disk. "
-                              "Zkontrolujte disk a volné místo na něm a zkuste to znovu.")
+        return QCoreApplication::translate("Sql", "Při čtení nebo zápisu databáze %1 selhal disk. "
+                                                  "Zkontrolujte disk a volné místo na něm a zkuste to znovu.")
             .arg(name);
     case Fault::Damaged:
-        return QStringLiteral("Databáze %1 je poškozená nebo to není databáze programu. "
-                              "Program ji nemůže použít: obnovte ji ze zálohy.")
+        return QCoreApplication::translate("Sql", "Databáze %1 je poškozená nebo to není databáze programu. "
+                                                  "Program ji nemůže použít: obnovte ji ze zálohy.")
             .arg(name);
     case Fault::CannotOpen:
-        return QStringLiteral("Databázi %1 nelze otevřít: soubor chybí nebo k němu program nemá přístup.").arg(name);
+        return QCoreApplication::translate(
+                   "Sql", "Databázi %1 nelze otevřít: soubor chybí nebo k němu program nemá přístup.")
+            .arg(name);
     case Fault::Other:
         break;
     }
-    return QStringLiteral("Chyba databáze %1: %2").arg(name, driverText);
+    return QCoreApplication::translate("Sql", "Chyba databáze %1: %2").arg(name, driverText);
 }
 
 sqlite3 *handle(const QSqlDatabase &db)

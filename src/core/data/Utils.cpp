@@ -36,7 +36,7 @@ int RunProgram(const QString &commandLine, bool startMinimized, bool wait)
 {
     Q_UNUSED(startMinimized) // window state is the started program's own business here
     const QStringList parts = QProcess::splitCommand(commandLine);
-    const QString failed = QStringLiteral("Nelze spustit program %1!").arg(commandLine);
+    const QString failed = QCoreApplication::translate("Utils", "Nelze spustit program %1!").arg(commandLine);
     if (parts.isEmpty())
         throw PixlaneError(failed);
     const QString program = parts.first();
@@ -230,10 +230,14 @@ struct CopyRun {
 QString describe(int code, const QString &path)
 {
     switch (code) {
-    case ShellFileNotFound: return QStringLiteral("Soubor nebo složka %1 neexistuje.").arg(path);
-    case ShellAccessDenied: return QStringLiteral("Přístup k %1 byl odepřen.").arg(path);
-    case ShellDiskFull: return QStringLiteral("Na disku není dost místa pro %1.").arg(path);
-    default: return QStringLiteral("Soubor %1 nelze zkopírovat.").arg(path);
+    case ShellFileNotFound:
+        return QCoreApplication::translate("Utils", "Soubor nebo složka %1 neexistuje.").arg(path);
+    case ShellAccessDenied:
+        return QCoreApplication::translate("Utils", "Přístup k %1 byl odepřen.").arg(path);
+    case ShellDiskFull:
+        return QCoreApplication::translate("Utils", "Na disku není dost místa pro %1.").arg(path);
+    default:
+        return QCoreApplication::translate("Utils", "Soubor %1 nelze zkopírovat.").arg(path);
     }
 }
 
@@ -242,13 +246,17 @@ QString describeTarget(int code, const QString &source, const QString &folder)
 {
     switch (code) {
     case ShellAccessDenied:
-        return QStringLiteral("Soubor %1 nelze zkopírovat: do složky %2 nelze zapisovat (je jen pro čtení, "
-                              "nebo k ní nemáte přístup).")
+        return QCoreApplication::translate(
+                   "Utils", "Soubor %1 nelze zkopírovat: do složky %2 nelze zapisovat (je jen pro čtení, "
+                            "nebo k ní nemáte přístup).")
             .arg(source, folder);
     case ShellDiskFull:
-        return QStringLiteral("Soubor %1 nelze zkopírovat: na disku se složkou %2 není dost místa.")
+        return QCoreApplication::translate(
+                   "Utils", "Soubor %1 nelze zkopírovat: na disku se složkou %2 není dost místa.")
             .arg(source, folder);
-    default: return QStringLiteral("Soubor %1 nelze zkopírovat do složky %2.").arg(source, folder);
+    default:
+        return QCoreApplication::translate("Utils", "Soubor %1 nelze zkopírovat do složky %2.")
+            .arg(source, folder);
     }
 }
 
@@ -370,19 +378,19 @@ std::error_code removeTree(const fs::path &p, fs::path *failedAt)
 QString FileErrorReason(const std::error_code &ec)
 {
     if (ec == std::errc::read_only_file_system)
-        return QStringLiteral("disk je jen pro čtení");
+        return QCoreApplication::translate("Utils", "disk je jen pro čtení");
     if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
-        return QStringLiteral("přístup odepřen (jen pro čtení nebo chybí oprávnění)");
+        return QCoreApplication::translate("Utils", "přístup odepřen (jen pro čtení nebo chybí oprávnění)");
     if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large)
-        return QStringLiteral("na disku není dost místa");
+        return QCoreApplication::translate("Utils", "na disku není dost místa");
     if (ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy)
-        return QStringLiteral("soubor používá jiný program");
+        return QCoreApplication::translate("Utils", "soubor používá jiný program");
     if (ec == std::errc::no_such_file_or_directory)
-        return QStringLiteral("soubor nebo složka neexistuje");
+        return QCoreApplication::translate("Utils", "soubor nebo složka neexistuje");
     if (ec == std::errc::directory_not_empty)
-        return QStringLiteral("složka není prázdná");
+        return QCoreApplication::translate("Utils", "složka není prázdná");
     if (ec == std::errc::io_error)
-        return QStringLiteral("chyba čtení nebo zápisu na disk");
+        return QCoreApplication::translate("Utils", "chyba čtení nebo zápisu na disk");
     return QString::fromLocal8Bit(ec.message());
 }
 
@@ -405,8 +413,9 @@ bool RemoveFileNoFollow(const QString &path, QString *error)
         return true;
     if (!ec && fs::is_directory(st) && !isLinkLike(p, st)) {
         if (error)
-            *error = QStringLiteral("%1: na místě souboru je složka, program ji nesmaže")
-                         .arg(QDir::toNativeSeparators(path));
+            *error =
+                QCoreApplication::translate("Utils", "%1: na místě souboru je složka, program ji nesmaže")
+                    .arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (!ec)
@@ -425,7 +434,8 @@ int ShellDeleteFiles(const QString &path, bool ask, Interaction *ui)
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec)))
         return ShellFileNotFound;
-    if (ask && (!ui || !ui->askYesNo(QStringLiteral("Opravdu chcete smazat %1?").arg(path))))
+    if (ask &&
+        (!ui || !ui->askYesNo(QCoreApplication::translate("Utils", "Opravdu chcete smazat %1?").arg(path))))
         return ShellAborted;
     fs::path failedAt;
     ec = removeTree(p, &failedAt);
@@ -467,7 +477,8 @@ QByteArray ByteListToStr(const QString &list)
         bool ok = false;
         const int value = part.toInt(&ok);
         if (!ok)
-            throw PixlaneError(QStringLiteral("'%1' není platná celočíselná hodnota").arg(part));
+            throw PixlaneError(
+                QCoreApplication::translate("Utils", "'%1' není platná celočíselná hodnota").arg(part));
         out.append(char(value & 0xFF));
         start = semi + 1;
     }

@@ -5,6 +5,7 @@
 #include "Sql.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +103,7 @@ void ArchiveRelease::note(const QStringList &files)
         const QString reason = journal.errorString();
         journal.remove();
         m_lock.reset();
-        throw PixlaneError(QStringLiteral("Nelze zapsat soubor %1: %2")
+        throw PixlaneError(QCoreApplication::translate("ArchiveRelease", "Nelze zapsat soubor %1: %2")
                                .arg(QDir::toNativeSeparators(journal.fileName()), reason));
     }
     m_journal = name;

@@ -36,9 +36,18 @@ const QString qrPrace = QStringLiteral("select prace.*, prace_skupina.* \n"
                                        "left join prace_skupina on prace.skupina=prace_skupina.id\n"
                                        "where prace=:prace");
 
-const QString Loading = QStringLiteral("Načítám obrázek");
-const QString Transforming = QStringLiteral("Transformuji obrázek");
-const QString Saving = QStringLiteral("Ukládám obrázek");
+QString Loading()
+{
+    return QCoreApplication::translate("OutputRender", "Načítám obrázek");
+}
+QString Transforming()
+{
+    return QCoreApplication::translate("OutputRender", "Transformuji obrázek");
+}
+QString Saving()
+{
+    return QCoreApplication::translate("OutputRender", "Ukládám obrázek");
+}
 
 constexpr int BoxSide = 300;
 constexpr int MaxJpegSide = 65500;
@@ -119,7 +128,8 @@ void writeJpeg(const QImage &image, const QString &path)
 
     QSaveFile file(path);
     if (!encoded || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw PixlaneError(QStringLiteral("Obrázek %1 nelze uložit.").arg(QDir::toNativeSeparators(path)));
+        throw PixlaneError(QCoreApplication::translate("OutputRender", "Obrázek %1 nelze uložit.")
+                               .arg(QDir::toNativeSeparators(path)));
 }
 
 QImage filled(QSize size, QColor colour)
@@ -333,7 +343,7 @@ int jpegDecodeScale(const RenderPlan &plan, QSize picture)
 
 QString outputUnavailableText()
 {
-    return QStringLiteral("Obrázek není k dispozici");
+    return QCoreApplication::translate("OutputRender", "Obrázek není k dispozici");
 }
 
 QString RenderOutput(TDM &dm, const TArchiv &archiv, int archiveId, int work, int format,
@@ -355,16 +365,16 @@ QString RenderOutput(TDM &dm, const TArchiv &archiv, int archiveId, int work, in
 
     const QString file = archiv.GetArchiveFile(archiveId);
     ProgressWindow progress(dm.ui());
-    progress.show(file, Loading);
+    progress.show(file, Loading());
     const std::optional<Source> source = loadSource(file, sirka, vyska, format);
-    progress.operation(Loading);
+    progress.operation(Loading());
     if (!source) {
         writeJpeg(placeholder(), outFile);
         return outFile;
     }
-    progress.operation(Transforming);
+    progress.operation(Transforming());
     const QImage out = compose(*source);
-    progress.operation(Saving);
+    progress.operation(Saving());
     writeJpeg(out, outFile);
     return outFile;
 }

@@ -6,6 +6,7 @@
 #include "PictureSave.h"
 #include "PixlaneError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -101,7 +102,7 @@ QImage writable(QImage picture)
         return picture;
     QImage own = newPicture(picture.size(), picture.format());
     if (own.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+        throw PixlaneError(QCoreApplication::translate("PictureEdit", "Na úpravu obrázku není dost paměti."));
     own.setDotsPerMeterX(picture.dotsPerMeterX());
     own.setDotsPerMeterY(picture.dotsPerMeterY());
     const size_t bytes = size_t(std::min(own.bytesPerLine(), picture.bytesPerLine()));
@@ -117,7 +118,8 @@ QImage quarterTurn(const QImage &source, bool counterClockwise)
     const int width = source.width(), height = source.height();
     QImage turned = newPicture(QSize(height, width), source.format());
     if (turned.isNull())
-        throw PixlaneError(QStringLiteral("Na otočení obrázku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEdit", "Na otočení obrázku není dost paměti."));
     turned.setDotsPerMeterX(source.dotsPerMeterY());
     turned.setDotsPerMeterY(source.dotsPerMeterX());
     constexpr int Tile = 64;
@@ -177,14 +179,16 @@ QImage crop(QImage picture, const QRect &rect)
 {
     const QRect part = rect.normalized() & picture.rect();
     if (part.isEmpty())
-        throw PixlaneError(QStringLiteral("Výběr leží mimo obrázek, není co oříznout."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEdit", "Výběr leží mimo obrázek, není co oříznout."));
     if (part == picture.rect())
         return picture;
     if (picture.depth() < 8)
         return picture.copy(part);
     QImage cut = newPicture(part.size(), picture.format());
     if (cut.isNull())
-        throw PixlaneError(QStringLiteral("Na oříznutí obrázku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEdit", "Na oříznutí obrázku není dost paměti."));
     cut.setDotsPerMeterX(picture.dotsPerMeterX());
     cut.setDotsPerMeterY(picture.dotsPerMeterY());
     const qsizetype bytes = qsizetype(part.width()) * (picture.depth() / 8);
@@ -206,7 +210,8 @@ QImage rotate(QImage picture, int degrees, bool antialias)
 {
     Q_UNUSED(antialias)
     if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270)
-        throw PixlaneError(QStringLiteral("Obrázek lze otočit jen o 0, 90, 180 nebo 270 stupňů."));
+        throw PixlaneError(QCoreApplication::translate(
+            "PictureEdit", "Obrázek lze otočit jen o 0, 90, 180 nebo 270 stupňů."));
     if (degrees == 0 || picture.isNull())
         return picture;
     if (degrees == 180)
@@ -268,7 +273,7 @@ QImage toBlackAndWhite(QImage picture)
     const int width = picture.width(), height = picture.height();
     QImage mono(width, height, QImage::Format_Mono);
     if (mono.isNull())
-        throw PixlaneError(QStringLiteral("Na převod obrázku není dost paměti."));
+        throw PixlaneError(QCoreApplication::translate("PictureEdit", "Na převod obrázku není dost paměti."));
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mono.setDotsPerMeterX(picture.dotsPerMeterX());
     mono.setDotsPerMeterY(picture.dotsPerMeterY());
@@ -306,7 +311,7 @@ QImage clear(QImage picture)
     QImage white =
         newPicture(picture.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (white.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu obrázku není dost paměti."));
+        throw PixlaneError(QCoreApplication::translate("PictureEdit", "Na úpravu obrázku není dost paměti."));
     white.setDotsPerMeterX(picture.dotsPerMeterX());
     white.setDotsPerMeterY(picture.dotsPerMeterY());
     white.fill(qRgb(255, 255, 255));
@@ -329,7 +334,7 @@ QImage flattenOntoWhite(QImage picture)
                                                         : picture.convertToFormat(QImage::Format_RGB32);
     QImage flat = newPicture(picture.size(), QImage::Format_RGB32);
     if (flat.isNull())
-        throw PixlaneError(QStringLiteral("Na převod obrázku není dost paměti."));
+        throw PixlaneError(QCoreApplication::translate("PictureEdit", "Na převod obrázku není dost paměti."));
     flat.setDotsPerMeterX(picture.dotsPerMeterX());
     flat.setDotsPerMeterY(picture.dotsPerMeterY());
     flat.fill(qRgb(255, 255, 255));
@@ -650,15 +655,17 @@ QImage loadPicture(const QString &path)
 {
     const QString shown = displayFileName(path);
     if (!QFileInfo::exists(path))
-        throw PixlaneError(QStringLiteral("Soubor %1 neexistuje.").arg(shown));
+        throw PixlaneError(QCoreApplication::translate("PictureEdit", "Soubor %1 neexistuje.").arg(shown));
     const QString foreign = unreadableFormat(path);
     if (!foreign.isEmpty()) {
-        const QString kind = foreign == QLatin1String("AVI") ? QStringLiteral("videozáznam AVI")
-                             : foreign == QLatin1String("EMF")
-                                 ? QStringLiteral("vektorový obrázek Windows EMF")
-                                 : QStringLiteral("vektorový obrázek Windows WMF");
-        throw PixlaneError(QStringLiteral("Soubor %1 je %2. Tento formát zde nelze otevřít; "
-                                          "uložte jej nejprve jako JPEG, PNG nebo TIFF.")
+        const QString kind =
+            foreign == QLatin1String("AVI") ? QCoreApplication::translate("PictureEdit", "videozáznam AVI")
+            : foreign == QLatin1String("EMF")
+                ? QCoreApplication::translate("PictureEdit", "vektorový obrázek Windows EMF")
+                : QCoreApplication::translate("PictureEdit", "vektorový obrázek Windows WMF");
+        throw PixlaneError(QCoreApplication::translate("PictureEdit",
+                                                       "Soubor %1 je %2. Tento formát zde nelze otevřít; "
+                                                       "uložte jej nejprve jako JPEG, PNG nebo TIFF.")
                                .arg(shown, kind));
     }
     if (std::optional<QImage> jpeg = readJpegDirectly(path))
@@ -666,7 +673,10 @@ QImage loadPicture(const QString &path)
     QString error;
     QImage picture = readPicture(path, {}, &error);
     if (picture.isNull())
-        throw PixlaneError(error.isEmpty() ? QStringLiteral("Obrázek %1 nelze načíst.").arg(shown) : error);
+        throw PixlaneError(
+            error.isEmpty()
+                ? QCoreApplication::translate("PictureEdit", "Obrázek %1 nelze načíst.").arg(shown)
+                : error);
     // A 1-bit file stays black and white, so that "Převeď na True color" has its work.
     QImageReader probe(path);
     const QImage::Format stored = probe.imageFormat();
@@ -765,8 +775,9 @@ void savePicture(const QImage &picture, const QString &path, const SaveOptions &
 {
     const std::optional<SaveFormat> format = saveFormatForName(path);
     if (!format)
-        throw PixlaneError(QStringLiteral("Do formátu podle přípony souboru %1 nelze obrázek uložit; "
-                                          "použijte JPG, GIF, TIF, PCX, PNG nebo BMP.")
+        throw PixlaneError(QCoreApplication::translate(
+                               "PictureEdit", "Do formátu podle přípony souboru %1 nelze obrázek uložit; "
+                                              "použijte JPG, GIF, TIF, PCX, PNG nebo BMP.")
                                .arg(displayFileName(path)));
     savePicture(picture, path, *format, options);
 }

@@ -4,6 +4,7 @@
 #include "VipsConvolution.h"
 
 #include <Magick++.h>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTransform>
 #include <fftw3.h>
@@ -46,7 +47,9 @@ void checkMagickLimits(const QImage &picture)
     const MagickSizeType maxWidth = GetMagickResourceLimit(WidthResource);
     const MagickSizeType maxHeight = GetMagickResourceLimit(HeightResource);
     if (width > maxWidth || height > maxHeight || width * height > GetMagickResourceLimit(AreaResource))
-        throw PixlaneError(QStringLiteral("Snímek %1 × %2 bodů je na tuto úpravu příliš velký (nejvýše %3 × %4 bodů).")
+        throw PixlaneError(QCoreApplication::translate(
+                               "PictureEffects",
+                               "Snímek %1 × %2 bodů je na tuto úpravu příliš velký (nejvýše %3 × %4 bodů).")
                                .arg(picture.width())
                                .arg(picture.height())
                                .arg(qulonglong(std::min<MagickSizeType>(maxWidth, 1000000)))
@@ -70,7 +73,8 @@ QImage fromMagick(const Magick::Image &image, bool alpha)
 {
     QImage result(int(image.columns()), int(image.rows()), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Na úpravu snímku není dost paměti."));
     // Without an alpha channel ImageMagick writes A as opaque, which RGB32 requires.
     const_cast<Magick::Image &>(image).write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel,
                                              result.bits());
@@ -87,7 +91,8 @@ template <typename Operation> QImage withMagick(const QImage &picture, Operation
         operation(image);
         return fromMagick(image, picture.hasAlphaChannel() || image.matte());
     } catch (const Magick::Exception &e) {
-        throw PixlaneError(QStringLiteral("Úpravu snímku nelze provést (%1).").arg(QString::fromLocal8Bit(e.what())));
+        throw PixlaneError(QCoreApplication::translate("PictureEffects", "Úpravu snímku nelze provést (%1).")
+                               .arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -119,7 +124,8 @@ template <typename Operation> QImage withChannelTables(const QImage &picture, Op
     QImage result = trueColour(picture);
     result.detach();
     if (result.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Na úpravu snímku není dost paměti."));
     for (int y = 0; y < result.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
@@ -197,7 +203,8 @@ QImage fftFilter(const QImage &picture, const FftFilter &p)
     QImage result = trueColour(picture);
     result.detach();
     if (result.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Na úpravu snímku není dost paměti."));
 
     // ImageMagick's own transform needs an HDRI build to keep the spectrum; Debian's is not one,
     // so the spectrum comes from FFTW (which ImageMagick uses underneath) directly.
@@ -223,14 +230,16 @@ QImage fftFilter(const QImage &picture, const FftFilter &p)
     b.real = fftwf_alloc_real(size_t(width) * size_t(height));
     b.spectrum = fftwf_alloc_complex(size_t(halfWidth) * size_t(height));
     if (!b.real || !b.spectrum)
-        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Na úpravu snímku není dost paměti."));
     {
         const std::lock_guard<std::mutex> lock(fftwPlanner());
         b.forward = fftwf_plan_dft_r2c_2d(height, width, b.real, b.spectrum, FFTW_ESTIMATE);
         b.inverse = fftwf_plan_dft_c2r_2d(height, width, b.spectrum, b.real, FFTW_ESTIMATE);
     }
     if (!b.forward || !b.inverse)
-        throw PixlaneError(QStringLiteral("Úpravu snímku nelze provést (FFT)."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Úpravu snímku nelze provést (FFT)."));
 
     // Kept where the frequency's distance from zero, in fractions of the highest frequency of
     // each axis, lies in the band; the zero frequency (the mean) always stays.
@@ -390,7 +399,8 @@ QImage rotate(const QImage &picture, const Rotation &p)
     const QRect bounds = turn.mapRect(QRectF(source.rect())).toAlignedRect();
     QImage result(bounds.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (result.isNull())
-        throw PixlaneError(QStringLiteral("Na úpravu snímku není dost paměti."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureEffects", "Na úpravu snímku není dost paměti."));
     result.fill(p.background);
     {
         QPainter painter(&result);

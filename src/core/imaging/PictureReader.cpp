@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "ImageHeader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 
@@ -34,7 +35,11 @@ qint64 decodeBytes(const PictureHeader &header, QSize scaledTo)
     return width * height * 4;
 }
 
-const QString InvalidPicture = QStringLiteral("Soubor nemá platný grafický formát, nebo je poškozen !");
+QString InvalidPicture()
+{
+    return QCoreApplication::translate("PictureReader",
+                                       "Soubor nemá platný grafický formát, nebo je poškozen !");
+}
 
 void initMagick()
 {
@@ -98,8 +103,8 @@ QImage readWithQt(QFile &file, const QString &path, const QByteArray &format, QS
         reader.setScaledSize(scaledTo);
     QImage image = reader.read();
     if (image.isNull()) {
-        fail(error,
-             QStringLiteral("Obrázek %1 nelze načíst (%2).").arg(path, reader.errorString()));
+        fail(error, QCoreApplication::translate("PictureReader", "Obrázek %1 nelze načíst (%2).")
+                        .arg(path, reader.errorString()));
         return image;
     }
     if (!scaledTo.isEmpty() && image.size() != scaledTo)
@@ -121,14 +126,16 @@ QImage readWithMagick(QFile &file, const QString &path, const char *format, QStr
         const int height = int(picture.rows());
         QImage image(width, height, QImage::Format_RGBA8888);
         if (image.isNull()) {
-            fail(error, QStringLiteral("Obrázek %1 nelze načíst (nedostatek paměti).").arg(path));
+            fail(error,
+                 QCoreApplication::translate("PictureReader", "Obrázek %1 nelze načíst (nedostatek paměti).")
+                     .arg(path));
             return {};
         }
         // RGBA8888 rows are exactly width * 4 bytes, so one call fills the whole image.
         picture.write(0, 0, size_t(width), size_t(height), "RGBA", Magick::CharPixel, image.bits());
         return image.convertToFormat(picture.matte() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     } catch (const Magick::Exception &e) {
-        fail(error, QStringLiteral("Obrázek %1 nelze načíst (%2).")
+        fail(error, QCoreApplication::translate("PictureReader", "Obrázek %1 nelze načíst (%2).")
                         .arg(path, QString::fromLocal8Bit(e.what())));
         return {};
     }
@@ -144,18 +151,21 @@ QImage readPicture(const QString &path, QSize scaledTo, QString *error)
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             closeFile(fd);
-        fail(error, errno == EINVAL ? InvalidPicture + QLatin1Char(' ') + shown
-                                    : QStringLiteral("Soubor %1 nelze otevřít.").arg(shown));
+        fail(error,
+             errno == EINVAL
+                 ? InvalidPicture() + QLatin1Char(' ') + shown
+                 : QCoreApplication::translate("PictureReader", "Soubor %1 nelze otevřít.").arg(shown));
         return {};
     }
     const std::optional<PictureHeader> header = readContentHeader(file);
     if (!header) {
-        fail(error, InvalidPicture + QLatin1Char(' ') + shown);
+        fail(error, InvalidPicture() + QLatin1Char(' ') + shown);
         return {};
     }
     if (decodeBytes(*header, scaledTo) > DecodeBudget) {
-        fail(error, QStringLiteral("Obrázek %1 má %2 × %3 bodů a je příliš velký, aby se dal načíst: "
-                                   "potřeboval by více než %4 MB paměti.")
+        fail(error, QCoreApplication::translate(
+                        "PictureReader", "Obrázek %1 má %2 × %3 bodů a je příliš velký, aby se dal načíst: "
+                                         "potřeboval by více než %4 MB paměti.")
                         .arg(shown)
                         .arg(header->width)
                         .arg(header->height)
@@ -163,7 +173,8 @@ QImage readPicture(const QString &path, QSize scaledTo, QString *error)
         return {};
     }
     if (!scaledTo.isEmpty() && qint64(scaledTo.width()) * scaledTo.height() * 4 > DecodeBudget) {
-        fail(error, QStringLiteral("Požadovaná velikost obrázku je příliš velká."));
+        fail(error,
+             QCoreApplication::translate("PictureReader", "Požadovaná velikost obrázku je příliš velká."));
         return {};
     }
     file.seek(0);

@@ -4,6 +4,7 @@
 #include "PixlaneError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -94,13 +95,15 @@ QByteArray jpegBytes(const QImage &picture, JpegSettings settings)
 {
     if (picture.width() > MaxJpegSide || picture.height() > MaxJpegSide)
         throw PixlaneError(
-            QStringLiteral(
+            QCoreApplication::translate(
+                "PictureSave",
                 "Obrázek %1 × %2 bodů je pro formát JPEG příliš velký (nejvýše %3 bodů na stranu).")
                 .arg(picture.width())
                 .arg(picture.height())
                 .arg(MaxJpegSide));
     if (settings.quality < 1 || settings.quality > 100 || settings.smoothing < 0 || settings.smoothing > 100)
-        throw PixlaneError(QStringLiteral("Neplatné nastavení JPEG (kvalita 1 až 100, vyhlazení 0 až 100)."));
+        throw PixlaneError(QCoreApplication::translate(
+            "PictureSave", "Neplatné nastavení JPEG (kvalita 1 až 100, vyhlazení 0 až 100)."));
     const QImage rgb32 = opaqueTrueColour(picture);
     JpegSink sink;
     const bool encoded = encodeJpeg(rgb32, settings, sink);
@@ -109,7 +112,8 @@ QByteArray jpegBytes(const QImage &picture, JpegSettings settings)
         data = QByteArray(reinterpret_cast<const char *>(sink.buffer), qsizetype(sink.size));
     std::free(sink.buffer);
     if (!encoded)
-        throw PixlaneError(QStringLiteral("Obrázek nelze zakódovat do formátu JPEG."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureSave", "Obrázek nelze zakódovat do formátu JPEG."));
     return data;
 }
 
@@ -126,8 +130,9 @@ QByteArray qtBytes(const QImage &picture, const char *format, int compression = 
     if (quality >= 0)
         writer.setQuality(quality);
     if (!writer.write(picture))
-        throw PixlaneError(QStringLiteral("Obrázek nelze zakódovat do formátu %1 (%2).")
-                               .arg(QString::fromLatin1(format).toUpper(), writer.errorString()));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureSave", "Obrázek nelze zakódovat do formátu %1 (%2).")
+                .arg(QString::fromLatin1(format).toUpper(), writer.errorString()));
     return data;
 }
 
@@ -138,7 +143,8 @@ int pngQuality(int level)
     if (level < 0)
         return -1;
     if (level > 9)
-        throw PixlaneError(QStringLiteral("Neplatná úroveň komprese PNG (0 až 9)."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureSave", "Neplatná úroveň komprese PNG (0 až 9)."));
     return 100 - (level * 91 + 8) / 9;
 }
 
@@ -165,8 +171,9 @@ QByteArray magickBytes(const QImage &picture, const char *format)
         image.write(&blob);
         return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
     } catch (const Magick::Exception &e) {
-        throw PixlaneError(QStringLiteral("Obrázek nelze zakódovat do formátu %1 (%2).")
-                               .arg(QString::fromLatin1(format), QString::fromLocal8Bit(e.what())));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureSave", "Obrázek nelze zakódovat do formátu %1 (%2).")
+                .arg(QString::fromLatin1(format), QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -179,7 +186,8 @@ QByteArray os2BmpBytes(const QImage &picture)
 {
     if (picture.width() > 0xFFFF || picture.height() > 0xFFFF)
         throw PixlaneError(
-            QStringLiteral(
+            QCoreApplication::translate(
+                "PictureSave",
                 "Obrázek %1 × %2 bodů je pro formát OS/2 BMP příliš velký (nejvýše 65535 bodů na stranu).")
                 .arg(picture.width())
                 .arg(picture.height()));
@@ -189,7 +197,8 @@ QByteArray os2BmpBytes(const QImage &picture)
     constexpr int HeaderSize = 14 + 12;
     const qint64 total = HeaderSize + stride * height;
     if (total > 0xFFFFFFFFLL)
-        throw PixlaneError(QStringLiteral("Obrázek je pro formát OS/2 BMP příliš velký."));
+        throw PixlaneError(
+            QCoreApplication::translate("PictureSave", "Obrázek je pro formát OS/2 BMP příliš velký."));
     QByteArray data(qsizetype(total), '\0');
     auto *out = reinterpret_cast<uchar *>(data.data());
     out[0] = 'B';
@@ -220,27 +229,27 @@ QString reason(int error)
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("na disku není dost místa");
+        return QCoreApplication::translate("PictureSave", "na disku není dost místa");
     case EACCES:
     case EPERM:
-        return QStringLiteral("přístup byl odepřen");
+        return QCoreApplication::translate("PictureSave", "přístup byl odepřen");
     case EROFS:
-        return QStringLiteral("disk je jen pro čtení");
+        return QCoreApplication::translate("PictureSave", "disk je jen pro čtení");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("složka neexistuje");
+        return QCoreApplication::translate("PictureSave", "složka neexistuje");
     case EFBIG:
-        return QStringLiteral("soubor by byl příliš velký");
+        return QCoreApplication::translate("PictureSave", "soubor by byl příliš velký");
     case EIO:
-        return QStringLiteral("chyba čtení nebo zápisu na disk");
+        return QCoreApplication::translate("PictureSave", "chyba čtení nebo zápisu na disk");
     default:
-        return QStringLiteral("chyba systému %1").arg(error);
+        return QCoreApplication::translate("PictureSave", "chyba systému %1").arg(error);
     }
 }
 
 [[noreturn]] void saveFailed(const QString &path, const QString &why)
 {
-    throw PixlaneError(QStringLiteral("Obrázek %1 nelze uložit: %2.")
+    throw PixlaneError(QCoreApplication::translate("PictureSave", "Obrázek %1 nelze uložit: %2.")
                            .arg(displayFileName(QDir::toNativeSeparators(path)), why));
 }
 
@@ -259,7 +268,7 @@ QByteArray encode(const QImage &picture, SaveFormat format, JpegSettings jpeg)
 QByteArray encode(const QImage &picture, SaveFormat format, const PictureEdit::SaveOptions &options)
 {
     if (picture.isNull())
-        throw PixlaneError(QStringLiteral("Není žádný obrázek k uložení."));
+        throw PixlaneError(QCoreApplication::translate("PictureSave", "Není žádný obrázek k uložení."));
     switch (format) {
     case SaveFormat::Jpeg:
         return jpegBytes(picture, options.jpeg);
@@ -277,7 +286,7 @@ QByteArray encode(const QImage &picture, SaveFormat format, const PictureEdit::S
     case SaveFormat::Os2Bmp:
         return os2BmpBytes(picture);
     }
-    throw PixlaneError(QStringLiteral("Neznámý formát pro uložení obrázku."));
+    throw PixlaneError(QCoreApplication::translate("PictureSave", "Neznámý formát pro uložení obrázku."));
 }
 
 void replaceFile(const QString &path, const QByteArray &data)
@@ -291,10 +300,12 @@ void replaceFile(const QString &path, const QByteArray &data)
     mode_t mode;
     if (::lstat(target.constData(), &old) == 0) {
         if (S_ISLNK(old.st_mode))
-            saveFailed(path,
-                       QStringLiteral("na jeho místě je symbolický odkaz, přes který program nezapisuje"));
+            saveFailed(
+                path, QCoreApplication::translate(
+                          "PictureSave", "na jeho místě je symbolický odkaz, přes který program nezapisuje"));
         if (!S_ISREG(old.st_mode))
-            saveFailed(path, QStringLiteral("na jeho místě není obyčejný soubor"));
+            saveFailed(path,
+                       QCoreApplication::translate("PictureSave", "na jeho místě není obyčejný soubor"));
         mode = old.st_mode & 07777;
     } else if (errno == ENOENT) {
         const mode_t mask = ::umask(0);

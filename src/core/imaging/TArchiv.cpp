@@ -10,6 +10,7 @@
 #include "TestPause.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -86,7 +87,7 @@ TArchiv::TArchiv(TDM &dm) : m_dm(dm), m_folder(withTrailingSeparator(dm.GetConfi
 
 QString TArchiv::invalidPictureMessage(const QString &path)
 {
-    return QStringLiteral("Soubor nemá platný grafický formát, nebo je poškozen !") + QLatin1Char(' ')
+    return QCoreApplication::translate("TArchiv", "Soubor nemá platný grafický formát, nebo je poškozen !") + QLatin1Char(' ')
         + displayFileName(path);
 }
 
@@ -95,23 +96,23 @@ QString TArchiv::archiveError(int error, const QString &source) const
     const QString folder = displayFileName(m_folder);
     switch (error) {
     case EROFS:
-        return QStringLiteral("Obrázek %1 nelze uložit do archivu: složka archivu %2 je jen pro čtení.")
+        return QCoreApplication::translate("TArchiv", "Obrázek %1 nelze uložit do archivu: složka archivu %2 je jen pro čtení.")
             .arg(displayFileName(source), folder);
     case EACCES:
     case EPERM:
-        return QStringLiteral("Obrázek %1 nelze uložit do archivu: do složky archivu %2 nemáte právo zapisovat.")
+        return QCoreApplication::translate("TArchiv", "Obrázek %1 nelze uložit do archivu: do složky archivu %2 nemáte právo zapisovat.")
             .arg(displayFileName(source), folder);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return QStringLiteral("Obrázek %1 nelze uložit do archivu: na disku se složkou archivu %2 není dost místa.")
+        return QCoreApplication::translate("TArchiv", "Obrázek %1 nelze uložit do archivu: na disku se složkou archivu %2 není dost místa.")
             .arg(displayFileName(source), folder);
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("Obrázek %1 nelze uložit do archivu: složka archivu %2 neexistuje.")
+        return QCoreApplication::translate("TArchiv", "Obrázek %1 nelze uložit do archivu: složka archivu %2 neexistuje.")
             .arg(displayFileName(source), folder);
     default:
-        return QStringLiteral("Obrázek %1 nelze uložit do složky archivu %2 (chyba systému %3).")
+        return QCoreApplication::translate("TArchiv", "Obrázek %1 nelze uložit do složky archivu %2 (chyba systému %3).")
             .arg(displayFileName(source), folder)
             .arg(error);
     }
@@ -120,7 +121,7 @@ QString TArchiv::archiveError(int error, const QString &source) const
 ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
 {
     Interaction &ui = m_dm.ui();
-    ui.progressText(sourceId != 0 ? QString() : displayFileName(fileName), QStringLiteral("Načítám obrázek"));
+    ui.progressText(sourceId != 0 ? QString() : displayFileName(fileName), QCoreApplication::translate("TArchiv", "Načítám obrázek"));
     RecoverImports();
 
     QString source = fileName;
@@ -225,7 +226,7 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     ::close(in);
     if (error != 0) {
         picture.drop();
-        ui.error(readFailed ? QStringLiteral("Soubor %1 nelze přečíst.").arg(displayFileName(source))
+        ui.error(readFailed ? QCoreApplication::translate("TArchiv", "Soubor %1 nelze přečíst.").arg(displayFileName(source))
                             : archiveError(error, source));
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <vips/vips.h>
 
+#include <QCoreApplication>
 #include <mutex>
 #include <vector>
 
@@ -42,7 +43,8 @@ struct Unref {
 {
     const QString detail = QString::fromUtf8(vips_error_buffer()).trimmed();
     vips_error_clear();
-    throw PixlaneError(QStringLiteral("Úpravu snímku nelze provést (%1).").arg(detail));
+    throw PixlaneError(
+        QCoreApplication::translate("VipsConvolution", "Úpravu snímku nelze provést (%1).").arg(detail));
 }
 
 } // namespace
@@ -96,7 +98,8 @@ QImage correlate3x3(const QImage &picture, const std::array<int, 9> &kernel, int
         fail();
     if (size != size_t(width) * size_t(height) * 4) {
         g_free(data);
-        throw PixlaneError(QStringLiteral("Úpravu snímku nelze provést (nečekaná velikost výsledku)."));
+        throw PixlaneError(QCoreApplication::translate(
+            "VipsConvolution", "Úpravu snímku nelze provést (nečekaná velikost výsledku)."));
     }
     // The result keeps vips's buffer; Qt frees it with the last copy of the picture.
     QImage result(static_cast<uchar *>(data), width, height, width * 4, picture.format(), g_free, data);

@@ -1,10 +1,12 @@
 #include "OrderEdit.h"
 
 #include "DM.h"
+#include "LanguageCode.h"
 #include "Orders.h"
 #include "PixlaneError.h"
 #include "Sql.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -37,10 +39,11 @@ void checkLength(const TDM &dm, const char *column, const QString &field, const 
     const int limit = OrderEdit::columnLimit(dm, "zakazka", column);
     const qsizetype length = text.toUcs4().size();
     if (limit > 0 && length > limit)
-        throw PixlaneError(QStringLiteral("Pole „%1“ může mít nejvýše %2 znaků, zadáno je %3.")
-                               .arg(field)
-                               .arg(limit)
-                               .arg(length));
+        throw PixlaneError(
+            QCoreApplication::translate("OrderEdit", "Pole „%1“ může mít nejvýše %2 znaků, zadáno je %3.")
+                .arg(field)
+                .arg(limit)
+                .arg(length));
 }
 
 // The column names come from this file only; every value is bound.
@@ -64,14 +67,16 @@ void OrderEdit::ensureEditable(const TDM &dm, int orderId)
 {
     const QVariant status = Sql::scalar(dm.userDb(), qrStatus, {{"ZakazkaID", orderId}});
     if (!status.isValid())
-        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+        throw PixlaneError(QCoreApplication::translate("OrderEdit", "Zakázka %1 neexistuje.").arg(orderId));
     switch (Sql::toInt(status)) {
     case Orders::InProgress:
         return;
     case Orders::Confirmed:
-        throw PixlaneError(QStringLiteral("Zakázka je potvrzena, již nelze upravovat !"));
+        throw PixlaneError(
+            QCoreApplication::translate("OrderEdit", "Zakázka je potvrzena, již nelze upravovat !"));
     default:
-        throw PixlaneError(QStringLiteral("Zakázka je již odeslána, nelze upravovat !"));
+        throw PixlaneError(
+            QCoreApplication::translate("OrderEdit", "Zakázka je již odeslána, nelze upravovat !"));
     }
 }
 
@@ -93,26 +98,26 @@ int OrderEdit::columnLimit(const TDM &dm, const char *table, const char *column)
 
 void OrderEdit::setCustomer(TDM &dm, int orderId, const QString &text)
 {
-    checkLength(dm, "Zakaznik", QStringLiteral("Zákazník"), text);
+    checkLength(dm, "Zakaznik", QCoreApplication::translate("OrderEdit", "Zákazník"), text);
     updateOrder(dm, orderId, "Zakaznik", Sql::textOrNull(text));
 }
 
 void OrderEdit::setEmail(TDM &dm, int orderId, const QString &text)
 {
-    checkLength(dm, "EMail", QStringLiteral("EMail"), text);
+    checkLength(dm, "EMail", QCoreApplication::translate("OrderEdit", "EMail"), text);
     updateOrder(dm, orderId, "EMail", Sql::textOrNull(text));
 }
 
 void OrderEdit::setSms(TDM &dm, int orderId, const QString &text)
 {
-    checkLength(dm, "SMS", QStringLiteral("SMS"), text);
+    checkLength(dm, "SMS", QCoreApplication::translate("OrderEdit", "SMS"), text);
     updateOrder(dm, orderId, "SMS", Sql::textOrNull(text));
 }
 
 QString OrderEdit::setNote(TDM &dm, int orderId, const QString &text)
 {
     const QString stored = text.left(NoteLimit);
-    checkLength(dm, "Pozn", QStringLiteral("Poznámka pro laboratoř"), stored);
+    checkLength(dm, "Pozn", QCoreApplication::translate("OrderEdit", "Poznámka pro laboratoř"), stored);
     updateOrder(dm, orderId, "Pozn", Sql::textOrNull(stored));
     return stored;
 }
@@ -143,7 +148,7 @@ void OrderEdit::setWorkOfAllItems(TDM &dm, int orderId, int work)
 
 void OrderEdit::setPoint(TDM &dm, int orderId, const QString &code)
 {
-    checkLength(dm, "Kooperant", QStringLiteral("Sběrna"), code);
+    checkLength(dm, "Kooperant", QCoreApplication::translate("OrderEdit", "Sběrna"), code);
     updateOrder(dm, orderId, "Kooperant", Sql::textOrNull(code));
 }
 
@@ -156,15 +161,15 @@ bool OrderEdit::workOffered(const TDM &dm, int orderType, int work)
 {
     const bool filtered =
         orderType == Orders::Normal || orderType == Orders::Express || orderType == Orders::Hobby;
-    const QVariant count =
-        filtered ? Sql::scalar(dm.masterDb(), qrWorkOfferedForType,
-                               {{"Prace", work},
-                                {"Povolena", 1},
-                                {"jazyk", QStringLiteral("CZ")},
-                                {"Hoby", orderType == Orders::Hobby ? 1 : 0},
-                                {"Expres", orderType == Orders::Express ? 1 : 0}})
-                 : Sql::scalar(dm.masterDb(), qrWorkOffered,
-                               {{"Prace", work}, {"Povolena", 1}, {"jazyk", QStringLiteral("CZ")}});
+    const QVariant count = filtered
+                               ? Sql::scalar(dm.masterDb(), qrWorkOfferedForType,
+                                             {{"Prace", work},
+                                              {"Povolena", 1},
+                                              {"jazyk", languageCode()},
+                                              {"Hoby", orderType == Orders::Hobby ? 1 : 0},
+                                              {"Expres", orderType == Orders::Express ? 1 : 0}})
+                               : Sql::scalar(dm.masterDb(), qrWorkOffered,
+                                             {{"Prace", work}, {"Povolena", 1}, {"jazyk", languageCode()}});
     return Sql::toInt(count) > 0;
 }
 

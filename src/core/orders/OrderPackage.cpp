@@ -8,6 +8,7 @@
 #include "Text1250.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -224,7 +225,8 @@ void OrderPackage::Write(int orderId)
     Interaction &ui = m_dm.ui();
     QSqlQuery order = Sql::run(m_dm.userDb(), qrZakazka, {{"ZakazkaID", orderId}});
     if (!order.next())
-        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+        throw PixlaneError(
+            QCoreApplication::translate("OrderPackage", "Zakázka %1 neexistuje.").arg(orderId));
     auto text = [&](const char *column) { return Sql::toText(order.value(QLatin1String(column))); };
     auto number = [&](const char *column) { return Sql::toInt(order.value(QLatin1String(column))); };
 
@@ -249,9 +251,11 @@ void OrderPackage::Write(int orderId)
     QString problem;
     // The hidden work folder is the client's own; a link there goes as a link.
     if (!RemoveTreeNoFollow(workDir, &problem))
-        throw PixlaneError(QStringLiteral("Nelze smazat složku %1").arg(problem));
+        throw PixlaneError(
+            QCoreApplication::translate("OrderPackage", "Nelze smazat složku %1").arg(problem));
     if (!QDir().mkpath(workDir))
-        throw PixlaneError(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(workDir)));
+        throw PixlaneError(QCoreApplication::translate("OrderPackage", "Nelze vytvořit složku %1")
+                               .arg(QDir::toNativeSeparators(workDir)));
     const QString work = withTrailingSeparator(workDir);
 
     struct Item {
@@ -281,7 +285,7 @@ void OrderPackage::Write(int orderId)
     for (const Item &item : items) {
         const QString source = m_archiv.GetArchiveFile(item.archivId);
         ui.progressValue(++index);
-        ui.progressText(item.name, QStringLiteral("Načítám obrázek"));
+        ui.progressText(item.name, QCoreApplication::translate("OrderPackage", "Načítám obrázek"));
         m_archiv.UpdatePictureInfo(item.archivId);
         const QString fileId = QLatin1Char('o') + QString::number(item.souborId) + extensionOf(source);
         qint64 size = -1;
@@ -289,7 +293,9 @@ void OrderPackage::Write(int orderId)
             const int r = ShellCopyFiles(source, work + fileId, true, false, &ui);
             // A picture that cannot be copied means an incomplete package: nothing is confirmed.
             if (r != ShellOk)
-                fail(QStringLiteral("Soubor %1 nelze zkopírovat do balíčku zakázky.").arg(QDir::toNativeSeparators(source)));
+                fail(QCoreApplication::translate("OrderPackage",
+                                                 "Soubor %1 nelze zkopírovat do balíčku zakázky.")
+                         .arg(QDir::toNativeSeparators(source)));
             size = QFileInfo(work + fileId).size();
         }
         const int m = item.modifier;
@@ -307,8 +313,8 @@ void OrderPackage::Write(int orderId)
 
     QSaveFile xml(work + QStringLiteral("order.xml"));
     if (!xml.open(QIODevice::WriteOnly) || xml.write(encodeLines(lines)) < 0 || !xml.commit())
-        fail(QStringLiteral("Nelze zapsat %1: %2").arg(QDir::toNativeSeparators(work + QStringLiteral("order.xml")),
-                                                       xml.errorString()));
+        fail(QCoreApplication::translate("OrderPackage", "Nelze zapsat %1: %2")
+                 .arg(QDir::toNativeSeparators(work + QStringLiteral("order.xml")), xml.errorString()));
 
     // A package left over from before is replaced by the complete new one; a
     // folder of that name the client did not write is never removed.
@@ -316,15 +322,18 @@ void OrderPackage::Write(int orderId)
     case Removal::Removed:
         break;
     case Removal::NotOwn:
-        fail(QStringLiteral("Složka %1 nebyla vytvořena programem, proto do ní nelze zapsat balíček zakázky. "
-                            "Přesuňte ji jinam.")
+        fail(QCoreApplication::translate(
+                 "OrderPackage",
+                 "Složka %1 nebyla vytvořena programem, proto do ní nelze zapsat balíček zakázky. "
+                 "Přesuňte ji jinam.")
                  .arg(problem));
         break;
     case Removal::Failed:
-        fail(QStringLiteral("Nelze smazat složku %1").arg(problem));
+        fail(QCoreApplication::translate("OrderPackage", "Nelze smazat složku %1").arg(problem));
         break;
     }
     if (!QDir().rename(workDir, finalDir))
-        fail(QStringLiteral("Nelze vytvořit složku %1").arg(QDir::toNativeSeparators(finalDir)));
+        fail(QCoreApplication::translate("OrderPackage", "Nelze vytvořit složku %1")
+                 .arg(QDir::toNativeSeparators(finalDir)));
     ui.progressHide();
 }

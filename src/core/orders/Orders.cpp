@@ -10,6 +10,7 @@
 #include "TestPause.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ OrderRow readOrder(const TDM &dm, int orderId)
 {
     QSqlQuery q = Sql::run(dm.userDb(), qrZakazka, {{"ZakazkaID", orderId}});
     if (!q.next())
-        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(orderId));
+        throw PixlaneError(QCoreApplication::translate("Orders", "Zakázka %1 neexistuje.").arg(orderId));
     OrderRow r;
     r.status = Sql::toInt(q.value(QStringLiteral("Status")));
     r.idCentra = Sql::toInt(q.value(QStringLiteral("IDCentra")));
@@ -72,9 +73,12 @@ Orders::Orders(TDM &dm, TArchiv &archiv) : m_dm(dm), m_archiv(archiv) {}
 QString Orders::typeText(int type)
 {
     switch (type) {
-    case Normal: return QStringLiteral("Normal");
-    case Express: return QStringLiteral("Express");
-    case Hobby: return QStringLiteral("Hobby");
+    case Normal:
+        return QCoreApplication::translate("Orders", "Normal");
+    case Express:
+        return QCoreApplication::translate("Orders", "Express");
+    case Hobby:
+        return QCoreApplication::translate("Orders", "Hobby");
     default: return QStringLiteral("???");
     }
 }
@@ -96,7 +100,8 @@ int Orders::CreateOrder(int type, const PointChooser &choose)
     QString work = m_dm.GetConfig(key);
     while (point.isEmpty()) {
         if (!choose)
-            throw PixlaneError(QStringLiteral("Nelze založit zakázku bez vybrané sběrny !"));
+            throw PixlaneError(
+                QCoreApplication::translate("Orders", "Nelze založit zakázku bez vybrané sběrny !"));
         point = choose(point);
     }
     if (work.isEmpty())
@@ -106,7 +111,8 @@ int Orders::CreateOrder(int type, const PointChooser &choose)
         bool ok = false;
         const int code = work.trimmed().toInt(&ok);
         if (!ok)
-            throw PixlaneError(QStringLiteral("'%1' není platná celočíselná hodnota").arg(work));
+            throw PixlaneError(
+                QCoreApplication::translate("Orders", "'%1' není platná celočíselná hodnota").arg(work));
         workValue = code;
     }
     Sql::Transaction tx(m_dm.userDb());
@@ -124,18 +130,22 @@ void Orders::ConfirmOrder(int orderId)
 {
     const OrderRow o = readOrder(m_dm, orderId);
     if (o.work == 0)
-        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vybrané práce !"));
+        throw PixlaneError(
+            QCoreApplication::translate("Orders", "Nelze potvrdit zakázku bez vybrané práce !"));
     if (o.point.isEmpty())
-        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vybrané sběrny !"));
+        throw PixlaneError(
+            QCoreApplication::translate("Orders", "Nelze potvrdit zakázku bez vybrané sběrny !"));
     if (o.customer.isEmpty())
-        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez jména zákazníka !"));
+        throw PixlaneError(
+            QCoreApplication::translate("Orders", "Nelze potvrdit zakázku bez jména zákazníka !"));
     if (o.email.isEmpty())
-        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez vyplněného pole EMAIL !"));
+        throw PixlaneError(
+            QCoreApplication::translate("Orders", "Nelze potvrdit zakázku bez vyplněného pole EMAIL !"));
     const int items = Sql::toInt(
         Sql::scalar(m_dm.userDb(), QStringLiteral("select count(*) from soubor where zakazkaID=:ZakazkaID"),
                     {{"ZakazkaID", orderId}}));
     if (items == 0)
-        throw PixlaneError(QStringLiteral("Nelze potvrdit zakázku bez souborů !"));
+        throw PixlaneError(QCoreApplication::translate("Orders", "Nelze potvrdit zakázku bez souborů !"));
 
     // The status and the package land together: the package is written beside
     // its place and moved in before the status is committed, so an interrupted
@@ -155,14 +165,14 @@ void Orders::ConfirmOrder(int orderId)
         ShellDeleteFiles(packageFolder(orderId), false, &m_dm.ui());
         throw;
     }
-    m_dm.ui().information(QStringLiteral("Potvrzeno"));
+    m_dm.ui().information(QCoreApplication::translate("Orders", "Potvrzeno"));
 }
 
 void Orders::UnconfirmOrder(int orderId)
 {
     const OrderRow o = readOrder(m_dm, orderId);
     if (o.status != Confirmed || o.idCentra != 0)
-        throw PixlaneError(QStringLiteral("Nelze vrátit zakázku mezi rozpracované !"));
+        throw PixlaneError(QCoreApplication::translate("Orders", "Nelze vrátit zakázku mezi rozpracované !"));
     m_removalFailed = false;
     Sql::Transaction tx(m_dm.userDb());
     Sql::run(m_dm.userDb(), qrUnconfirm, {{"ZakazkaID", orderId}});
@@ -175,7 +185,8 @@ void Orders::UnconfirmOrder(int orderId)
         return;
     m_removalFailed = true;
     m_dm.ui().error(
-        QStringLiteral("Zakázka %1 byla vrácena mezi rozpracované, ale její složku se nepodařilo smazat:\n%2")
+        QCoreApplication::translate(
+            "Orders", "Zakázka %1 byla vrácena mezi rozpracované, ale její složku se nepodařilo smazat:\n%2")
             .arg(orderId)
             .arg(problem));
 }
@@ -186,7 +197,8 @@ bool Orders::removePackage(int orderId, QString *problem)
     case OrderPackage::Removal::Removed:
         return true;
     case OrderPackage::Removal::NotOwn:
-        *problem = QStringLiteral("%1: složku nevytvořil tento program, proto zůstala").arg(*problem);
+        *problem = QCoreApplication::translate("Orders", "%1: složku nevytvořil tento program, proto zůstala")
+                       .arg(*problem);
         return false;
     case OrderPackage::Removal::Failed:
         return false;
@@ -198,8 +210,9 @@ bool Orders::DeleteOrder(int orderId)
 {
     const OrderRow o = readOrder(m_dm, orderId);
     if (o.status == Confirmed && o.idCentra != 0)
-        throw PixlaneError(QStringLiteral("Nelze smazat zakázku, ketrá je potvrzená a již byla založena na serveru !"));
-    if (!m_dm.ui().askYesNo(QStringLiteral("Opravdu chcete smazat zakázku ?")))
+        throw PixlaneError(QCoreApplication::translate(
+            "Orders", "Nelze smazat zakázku, ketrá je potvrzená a již byla založena na serveru !"));
+    if (!m_dm.ui().askYesNo(QCoreApplication::translate("Orders", "Opravdu chcete smazat zakázku ?")))
         return false;
 
     m_removalFailed = false;
@@ -231,7 +244,8 @@ bool Orders::DeleteOrder(int orderId)
     if (!failures.isEmpty()) {
         m_removalFailed = true;
         m_dm.ui().error(
-            QStringLiteral("Zakázka %1 byla smazána, ale tyto soubory nebo složky se nepodařilo smazat:\n%2")
+            QCoreApplication::translate(
+                "Orders", "Zakázka %1 byla smazána, ale tyto soubory nebo složky se nepodařilo smazat:\n%2")
                 .arg(orderId)
                 .arg(failures.join(QLatin1Char('\n'))));
     }
@@ -393,12 +407,14 @@ void Orders::RemoveStalePackages()
     // One message for the whole start, however many folders there are.
     QStringList parts;
     if (!foreign.isEmpty())
-        parts << QStringLiteral(
+        parts << QCoreApplication::translate(
+                     "Orders",
                      "Ve složce pro přenos jsou složky, které nevytvořil tento program, a proto zůstaly "
                      "beze změny:\n%1")
                      .arg(foreign.join(QLatin1Char('\n')));
     if (!failures.isEmpty())
-        parts << QStringLiteral("Zbytky po přerušené práci programu se nepodařilo smazat:\n%1")
+        parts << QCoreApplication::translate("Orders",
+                                             "Zbytky po přerušené práci programu se nepodařilo smazat:\n%1")
                      .arg(failures.join(QLatin1Char('\n')));
     if (!parts.isEmpty())
         m_dm.ui().warning(parts.join(QStringLiteral("\n\n")));

@@ -1,5 +1,6 @@
 #include "Pricing.h"
 
+#include <QCoreApplication>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,7 @@ bool PictureTooSmall(int width, int height, int minX, int minY)
 
 QString ResolutionWarningText()
 {
-    return QStringLiteral("Snímek nemá pro vybranou práci dostatečné rozlišení !");
+    return QCoreApplication::translate("Pricing", "Snímek nemá pro vybranou práci dostatečné rozlišení !");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Text1250.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -18,7 +19,9 @@ QString unscramble(const TDM &dm, const QString &key, const QString &stored)
     try {
         return Text1250::decode(Decrypt(ByteListToStr(stored), k.startKey, k.multiplier, k.addend));
     } catch (const PixlaneError &) {
-        throw PixlaneError(QStringLiteral("Heslo v nastavení %1 není platně uložené.").arg(key));
+        throw PixlaneError(
+            QCoreApplication::translate("ConnectionSettings", "Heslo v nastavení %1 není platně uložené.")
+                .arg(key));
     }
 }
 
@@ -29,7 +32,9 @@ int settingsNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw PixlaneError(QStringLiteral("'%1' není platná celočíselná hodnota").arg(text));
+        throw PixlaneError(
+            QCoreApplication::translate("ConnectionSettings", "'%1' není platná celočíselná hodnota")
+                .arg(text));
     return value;
 }
 

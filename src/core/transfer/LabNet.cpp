@@ -2,6 +2,7 @@
 
 #include "Text1250.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -23,7 +24,7 @@ CURL *newHandle()
     static CurlGlobal global;
     CURL *c = curl_easy_init();
     if (!c)
-        throw LabNetError(QStringLiteral("Nelze připravit síťové spojení."));
+        throw LabNetError(QCoreApplication::translate("LabNet", "Nelze připravit síťové spojení."));
     return c;
 }
 
@@ -135,7 +136,8 @@ LabHttp::Reply LabHttp::get(const QString &path, const Query &query, bool freshC
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(headers);
     if (rc != CURLE_OK)
-        throw LabNetError(QStringLiteral("Požadavek %1 se nezdařil: %2").arg(path, curlText(rc, errorBuffer)));
+        throw LabNetError(QCoreApplication::translate("LabHttp", "Požadavek %1 se nezdařil: %2")
+                              .arg(path, curlText(rc, errorBuffer)));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
 }
@@ -179,7 +181,7 @@ void LabFtp::login(const QString &user, const QString &password, bool passive)
     m_curl = newHandle();
     prepare();
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    perform(QStringLiteral("Přihlášení k FTP serveru"));
+    perform(QCoreApplication::translate("LabFtp", "Přihlášení k FTP serveru"));
 }
 
 QString LabFtp::currentDir() const
@@ -201,7 +203,7 @@ QString LabFtp::url(const QString &name) const
 void LabFtp::prepare()
 {
     if (!m_curl)
-        throw LabNetError(QStringLiteral("Spojení s FTP serverem není navázáno."));
+        throw LabNetError(QCoreApplication::translate("LabFtp", "Spojení s FTP serverem není navázáno."));
     CURL *c = m_curl;
     curl_easy_reset(c);
     common(c);
@@ -268,7 +270,7 @@ int LabFtp::run()
     if (!m_multi) {
         m_multi = curl_multi_init();
         if (!m_multi)
-            throw LabNetError(QStringLiteral("Nelze připravit síťové spojení."));
+            throw LabNetError(QCoreApplication::translate("LabFtp", "Nelze připravit síťové spojení."));
     }
     if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
         return CURLE_FAILED_INIT;
@@ -305,7 +307,7 @@ void LabFtp::check(int code, const QString &what)
         return;
     if (rc == CURLE_ABORTED_BY_CALLBACK && m_abort) {
         m_abort = false;
-        throw LabNetError(QStringLiteral("%1: přenos přerušen.").arg(what), true);
+        throw LabNetError(QCoreApplication::translate("LabFtp", "%1: přenos přerušen.").arg(what), true);
     }
     throw LabNetError(QStringLiteral("%1: %2").arg(what, curlText(rc, m_errorBuffer)));
 }
@@ -334,7 +336,7 @@ void LabFtp::changeDir(const QString &dir)
         prepare();
         // A directory address without a body is just the change of directory.
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        perform(QStringLiteral("Změna FTP adresáře na %1").arg(dir));
+        perform(QCoreApplication::translate("LabFtp", "Změna FTP adresáře na %1").arg(dir));
     } catch (...) {
         m_absolute = oldAbsolute;
         m_dir = oldDir;
@@ -346,7 +348,8 @@ void LabFtp::store(const QString &localFile, const QString &name)
 {
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw LabNetError(QStringLiteral("Soubor %1 nelze otevřít: %2").arg(localFile, file.errorString()));
+        throw LabNetError(QCoreApplication::translate("LabFtp", "Soubor %1 nelze otevřít: %2")
+                              .arg(localFile, file.errorString()));
     prepare();
     CURL *c = m_curl;
     const QByteArray address = utf8(url(name));
@@ -359,7 +362,7 @@ void LabFtp::store(const QString &localFile, const QString &name)
         const qint64 n = f->read(buffer, qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     });
-    perform(QStringLiteral("Odeslání souboru %1").arg(name));
+    perform(QCoreApplication::translate("LabFtp", "Odeslání souboru %1").arg(name));
 }
 
 void LabFtp::retrieve(const QString &name, const QString &localFile)
@@ -367,7 +370,8 @@ void LabFtp::retrieve(const QString &name, const QString &localFile)
     QSaveFile file(localFile);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        throw LabNetError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(localFile, file.errorString()));
+        throw LabNetError(QCoreApplication::translate("LabFtp", "Soubor %1 nelze zapsat: %2")
+                              .arg(localFile, file.errorString()));
     prepare();
     CURL *c = m_curl;
     const QByteArray address = utf8(url(name));
@@ -377,9 +381,10 @@ void LabFtp::retrieve(const QString &name, const QString &localFile)
         auto *f = static_cast<QSaveFile *>(user);
         return f->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
     });
-    perform(QStringLiteral("Stažení souboru %1").arg(name));
+    perform(QCoreApplication::translate("LabFtp", "Stažení souboru %1").arg(name));
     if (!file.commit())
-        throw LabNetError(QStringLiteral("Soubor %1 nelze zapsat: %2").arg(localFile, file.errorString()));
+        throw LabNetError(QCoreApplication::translate("LabFtp", "Soubor %1 nelze zapsat: %2")
+                              .arg(localFile, file.errorString()));
 }
 
 qint64 LabFtp::size(const QString &name)
@@ -392,7 +397,7 @@ qint64 LabFtp::size(const QString &name)
     const auto rc = CURLcode(run());
     if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE)
         return -1; // not 213: the size is unknown
-    check(rc, QStringLiteral("Zjištění velikosti souboru %1").arg(name));
+    check(rc, QCoreApplication::translate("LabFtp", "Zjištění velikosti souboru %1").arg(name));
     curl_off_t length = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return qint64(length);

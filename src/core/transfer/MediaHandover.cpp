@@ -11,6 +11,7 @@
 #include "TransferEngine.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,27 +108,33 @@ int MediaHandover::flushToDevice(int fd)
 
 QString MediaHandover::noMediumText()
 {
-    return QStringLiteral("Není zvoleno médium pro přenos. Zvolte jeho složku v okně Nastavení "
-                          "(Médium pro přenos).");
+    return QCoreApplication::translate("MediaHandover",
+                                       "Není zvoleno médium pro přenos. Zvolte jeho složku v okně Nastavení "
+                                       "(Médium pro přenos).");
 }
 
 QString MediaHandover::mediumNotAbsoluteText(const QString &folder)
 {
-    return QStringLiteral("Médium pro přenos „%1“ není úplná cesta ke složce. Zvolte jeho složku znovu "
-                          "v okně Nastavení (Médium pro přenos).")
+    return QCoreApplication::translate(
+               "MediaHandover", "Médium pro přenos „%1“ není úplná cesta ke složce. Zvolte jeho složku znovu "
+                                "v okně Nastavení (Médium pro přenos).")
         .arg(native(folder));
 }
 
 QString MediaHandover::mediumMissingText(const QString &folder)
 {
-    return QStringLiteral("Médium pro přenos %1 není připojeno nebo jeho složka neexistuje. Vložte médium, "
-                          "případně opravte jeho složku v okně Nastavení (Médium pro přenos).")
+    return QCoreApplication::translate(
+               "MediaHandover",
+               "Médium pro přenos %1 není připojeno nebo jeho složka neexistuje. Vložte médium, "
+               "případně opravte jeho složku v okně Nastavení (Médium pro přenos).")
         .arg(native(folder));
 }
 
 QString MediaHandover::packageMissingText(int orderId, const QString &folder)
 {
-    return QStringLiteral("Zakázku %1 nelze zkopírovat na médium: její balíček %2 v přenosové složce chybí.")
+    return QCoreApplication::translate(
+               "MediaHandover",
+               "Zakázku %1 nelze zkopírovat na médium: její balíček %2 v přenosové složce chybí.")
         .arg(orderId)
         .arg(native(folder));
 }
@@ -151,14 +158,17 @@ void MediaHandover::checkOrders(const QList<int> &orderIds, bool forCopy) const
     for (int id : orderIds) {
         QSqlQuery q = Sql::run(m_dm.userDb(), qrOrder, {{"z", id}});
         if (!q.next())
-            throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(id));
+            throw PixlaneError(
+                QCoreApplication::translate("MediaHandover", "Zakázka %1 neexistuje.").arg(id));
         const int status = Sql::toInt(q.value(0));
         const int idCentra = Sql::toInt(q.value(1));
         if (forCopy) {
             if (idCentra > 0)
                 throw PixlaneError(knownToServerText());
             if (status != Orders::Confirmed)
-                throw PixlaneError(QStringLiteral("Zakázka %1 není potvrzena k odeslání.").arg(id));
+                throw PixlaneError(
+                    QCoreApplication::translate("MediaHandover", "Zakázka %1 není potvrzena k odeslání.")
+                        .arg(id));
         } else if (idCentra != -1 || status != Orders::Confirmed) {
             throw PixlaneError(notOnMediumText());
         }
@@ -290,8 +300,10 @@ bool MediaHandover::CopyOrderToMedia(int orderId, const QString &medium)
     }
     // Only a package as the client wrote it goes to the laboratory, with every picture.
     if (!OrderPackage::IsOwnPackage(m_dm, source, orderId)) {
-        ui.error(QStringLiteral("Zakázku %1 nelze zkopírovat na médium: složka %2 neobsahuje balíček zakázky "
-                                "v podobě, v jaké jej program zapsal.")
+        ui.error(QCoreApplication::translate(
+                     "MediaHandover",
+                     "Zakázku %1 nelze zkopírovat na médium: složka %2 neobsahuje balíček zakázky "
+                     "v podobě, v jaké jej program zapsal.")
                      .arg(orderId)
                      .arg(native(source)));
         return false;
@@ -305,7 +317,9 @@ bool MediaHandover::CopyOrderToMedia(int orderId, const QString &medium)
     }
     for (const QString &file : files) {
         if (!QFileInfo(QDir(source).filePath(file)).isFile()) {
-            ui.error(QStringLiteral("Zakázku %1 nelze zkopírovat na médium: v jejím balíčku chybí soubor %2.")
+            ui.error(QCoreApplication::translate(
+                         "MediaHandover",
+                         "Zakázku %1 nelze zkopírovat na médium: v jejím balíčku chybí soubor %2.")
                          .arg(orderId)
                          .arg(native(QDir(source).filePath(file))));
             return false;
@@ -317,8 +331,10 @@ bool MediaHandover::CopyOrderToMedia(int orderId, const QString &medium)
     const bool earlier = targetInfo.exists() || targetInfo.isSymLink();
     if (earlier) {
         if (targetInfo.isSymLink() || !OrderPackage::IsOwnPackage(m_dm, target, orderId)) {
-            ui.error(QStringLiteral("Zakázku %1 nelze zkopírovat na médium: na médiu už je %2, kterou program "
-                                    "nevytvořil. Přesuňte ji jinam nebo použijte jiné médium.")
+            ui.error(QCoreApplication::translate(
+                         "MediaHandover",
+                         "Zakázku %1 nelze zkopírovat na médium: na médiu už je %2, kterou program "
+                         "nevytvořil. Přesuňte ji jinam nebo použijte jiné médium.")
                          .arg(orderId)
                          .arg(native(target)));
             return false;
@@ -380,13 +396,18 @@ bool MediaHandover::CopyOrderToMedia(int orderId, const QString &medium)
         if (isFull(ec))
             ui.information(copyFailedText() + QLatin1Char('\n') + reason);
         else
-            ui.error(QStringLiteral("Zakázku %1 se nepodařilo zkopírovat na médium.\n%2").arg(orderId).arg(reason));
+            ui.error(QCoreApplication::translate("MediaHandover",
+                                                 "Zakázku %1 se nepodařilo zkopírovat na médium.\n%2")
+                         .arg(orderId)
+                         .arg(reason));
         return false;
     }
     if (!aside.isEmpty()) {
         QString problem;
         if (!RemoveTreeNoFollow(aside, &problem))
-            ui.warning(QStringLiteral("Předchozí kopii zakázky na médiu se nepodařilo smazat:\n%1").arg(problem));
+            ui.warning(QCoreApplication::translate(
+                           "MediaHandover", "Předchozí kopii zakázky na médiu se nepodařilo smazat:\n%1")
+                           .arg(problem));
     }
 
     // Marked only now that every byte is on the medium.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -41,15 +42,18 @@ public:
 
     static QString knownToServerText()
     {
-        return QStringLiteral("Pokoušíte se zkopírovat zakázku, která se již přenášela přes Internet.");
+        return QCoreApplication::translate(
+            "MediaHandover", "Pokoušíte se zkopírovat zakázku, která se již přenášela přes Internet.");
     }
     static QString notOnMediumText()
     {
-        return QStringLiteral("Pokoušíte se potvrdit zakázku, která se nepřenášela na médiu.");
+        return QCoreApplication::translate("MediaHandover",
+                                           "Pokoušíte se potvrdit zakázku, která se nepřenášela na médiu.");
     }
     static QString copyFailedText()
     {
-        return QStringLiteral("Zakázku se nepodařilo zkopírovat ! Pravděpodobně plné médium.");
+        return QCoreApplication::translate("MediaHandover",
+                                           "Zakázku se nepodařilo zkopírovat ! Pravděpodobně plné médium.");
     }
     static QString noMediumText();
     static QString mediumNotAbsoluteText(const QString &folder);

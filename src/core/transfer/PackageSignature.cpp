@@ -2,6 +2,7 @@
 
 #include "PixlaneError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -24,8 +25,9 @@ QByteArray publicKey(const QString &homeFolder)
         return builtInKey();
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
-        throw PixlaneError(QStringLiteral("Veřejný klíč pro aktualizace v souboru Pixlane.ini ([Update] PublicKey) "
-                                          "není platný; aktualizaci klienta nelze ověřit."));
+        throw PixlaneError(QCoreApplication::translate(
+            "PackageSignature", "Veřejný klíč pro aktualizace v souboru Pixlane.ini ([Update] PublicKey) "
+                                "není platný; aktualizaci klienta nelze ověřit."));
     return decoded.decoded;
 }
 
@@ -33,8 +35,10 @@ QString signatureFile(const QString &packageFile) { return packageFile + QString
 
 QString refusalText()
 {
-    return QStringLiteral("Balíček s novou verzí klienta nemá platný podpis laboratoře, proto nebyl použit. "
-                          "Zkuste aktualizaci později znovu, případně kontaktujte laboratoř.");
+    return QCoreApplication::translate(
+        "PackageSignature",
+        "Balíček s novou verzí klienta nemá platný podpis laboratoře, proto nebyl použit. "
+        "Zkuste aktualizaci později znovu, případně kontaktujte laboratoř.");
 }
 
 void verify(const QString &packageFile, const QByteArray &publicKey)

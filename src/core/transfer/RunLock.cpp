@@ -2,6 +2,7 @@
 
 #include "PixlaneError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -20,8 +21,9 @@ RunLock::~RunLock()
 
 QString RunLock::busyText()
 {
-    return QStringLiteral("Přenos zakázek, aktualizace nebo předání na médium již probíhá v jiném okně "
-                          "nebo programu. Počkejte prosím, až skončí, a akci zopakujte.");
+    return QCoreApplication::translate(
+        "RunLock", "Přenos zakázek, aktualizace nebo předání na médium již probíhá v jiném okně "
+                   "nebo programu. Počkejte prosím, až skončí, a akci zopakujte.");
 }
 
 void RunLock::acquire()
@@ -36,13 +38,15 @@ void RunLock::acquire()
     case QLockFile::LockFailedError:
         throw PixlaneError(busyText());
     case QLockFile::PermissionError:
-        throw PixlaneError(QStringLiteral("Zámek přenosu nelze vytvořit ve složce %1: chybí oprávnění k zápisu.")
-                               .arg(QDir::toNativeSeparators(QFileInfo(m_lock->fileName()).absolutePath())));
+        throw PixlaneError(
+            QCoreApplication::translate(
+                "RunLock", "Zámek přenosu nelze vytvořit ve složce %1: chybí oprávnění k zápisu.")
+                .arg(QDir::toNativeSeparators(QFileInfo(m_lock->fileName()).absolutePath())));
     case QLockFile::NoError:
     case QLockFile::UnknownError:
         break;
     }
-    throw PixlaneError(QStringLiteral("Zámek přenosu nelze vytvořit ve složce %1.")
+    throw PixlaneError(QCoreApplication::translate("RunLock", "Zámek přenosu nelze vytvořit ve složce %1.")
                            .arg(QDir::toNativeSeparators(QFileInfo(m_lock->fileName()).absolutePath())));
 }
 

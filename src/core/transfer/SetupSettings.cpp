@@ -7,6 +7,7 @@
 #include "Text1250.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -106,7 +107,8 @@ void refuseStrandedPackages(const TDM &dm, const QString &newTransferFolder)
     if (waiting.size() > kNamedOrders)
         numbers << QStringLiteral("…");
     throw PixlaneError(
-        QStringLiteral(
+        QCoreApplication::translate(
+            "SetupSettings",
             "Složku pro přenos nelze změnit: ve složce %1 čekají balíčky potvrzených zakázek (%2), "
             "které by v nové složce chyběly. Zakázky nejdříve odešlete (přenos na médiu potvrďte) "
             "nebo je vraťte mezi rozpracované, případně jejich složky přesuňte do nové složky sami.")
@@ -131,8 +133,9 @@ const QStringList &SetupSettings::keys()
 
 const QStringList &SetupSettings::connectionTypes()
 {
-    static const QStringList types = {QStringLiteral("Přímé spojení"), QStringLiteral("Socks 4"),
-                                      QStringLiteral("Socks 4a"), QStringLiteral("Socks 5")};
+    static const QStringList types = {QCoreApplication::translate("SetupSettings", "Přímé spojení"),
+                                      QStringLiteral("Socks 4"), QStringLiteral("Socks 4a"),
+                                      QStringLiteral("Socks 5")};
     return types;
 }
 

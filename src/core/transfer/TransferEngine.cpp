@@ -9,6 +9,7 @@
 #include "TArchiv.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,8 @@ XmlLine readOrderXml(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw PixlaneError(QStringLiteral("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(file), f.errorString()));
+        throw PixlaneError(QCoreApplication::translate("TransferEngine", "Soubor %1 nelze přečíst: %2")
+                               .arg(QDir::toNativeSeparators(file), f.errorString()));
     XmlLine x;
     x.all = f.readAll();
     qsizetype pos = 0;
@@ -116,7 +118,10 @@ TransferEngine::~TransferEngine() = default;
 
 QString TransferEngine::pointRefusedText(const QString &point)
 {
-    return QStringLiteral("Vámi vybraná sběrna %1 již byla zakázaná, prosím zaktualizujte si databázi ! ").arg(point);
+    return QCoreApplication::translate(
+               "TransferEngine",
+               "Vámi vybraná sběrna %1 již byla zakázaná, prosím zaktualizujte si databázi ! ")
+        .arg(point);
 }
 
 QString TransferEngine::speedText(double kilobytesPerSecond)
@@ -184,7 +189,10 @@ QByteArray TransferEngine::request(const QString &path, const QList<QPair<QStrin
         // The test shows what the service said about a failed check first.
         if (path == QLatin1String("offline/test_connection") && !reply.body.trimmed().isEmpty())
             m_dm.ui().information(reply.text());
-        throw LabNetError(QStringLiteral("Požadavek %1 se nezdařil: server odpověděl stavem HTTP %2.").arg(path).arg(reply.status));
+        throw LabNetError(QCoreApplication::translate(
+                              "TransferEngine", "Požadavek %1 se nezdařil: server odpověděl stavem HTTP %2.")
+                              .arg(path)
+                              .arg(reply.status));
     }
     return reply.body;
 }
@@ -194,7 +202,7 @@ QByteArray TransferEngine::request(const QString &path, const QList<QPair<QStrin
 
 bool TransferEngine::testFtp()
 {
-    m_observer->operation(QStringLiteral("Testuji připojeni FTP"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Testuji připojeni FTP"));
     try {
         ftp().connect(true);
         return true;
@@ -205,7 +213,7 @@ bool TransferEngine::testFtp()
 
 bool TransferEngine::testHttp()
 {
-    m_observer->operation(QStringLiteral("Testuji připojeni HTTP"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Testuji připojeni HTTP"));
     long status = 0;
     const QByteArray body = request(QStringLiteral("offline/test_connection"), {}, &status);
     const LabHttp::Reply reply{status, body};
@@ -359,7 +367,7 @@ TransferEngine::RunResult TransferEngine::run()
 void TransferEngine::stop()
 {
     m_active = false;
-    m_observer->operation(QStringLiteral("Operace přerušena"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Operace přerušena"));
     m_observer->object(QString());
     m_observer->fileProgress(0, 0);
     m_observer->totalProgress(0, 0);
@@ -386,22 +394,25 @@ void TransferEngine::storeIdCentraDurably(int orderId, int idCentra)
 void TransferEngine::insertIdIntoOrderXml(const QString &file, int idCentra)
 {
     if (QFileInfo(file).isSymLink())
-        throw PixlaneError(QStringLiteral("Soubor %1 není soubor zakázky.").arg(QDir::toNativeSeparators(file)));
+        throw PixlaneError(QCoreApplication::translate("TransferEngine", "Soubor %1 není soubor zakázky.")
+                               .arg(QDir::toNativeSeparators(file)));
     XmlLine x = readOrderXml(file);
     const qsizetype source = x.start < 0 ? -1 : x.line().indexOf("source");
     if (source < 0)
-        throw PixlaneError(QStringLiteral("Soubor %1 nemá očekávaný tvar.").arg(QDir::toNativeSeparators(file)));
+        throw PixlaneError(QCoreApplication::translate("TransferEngine", "Soubor %1 nemá očekávaný tvar.")
+                               .arg(QDir::toNativeSeparators(file)));
     // Only ASCII goes in; every other byte of the file stays as it was.
     x.all.insert(x.start + source, "id=\"" + QByteArray::number(idCentra) + "\" ");
     QSaveFile out(file);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly) || out.write(x.all) != x.all.size() || !out.commit())
-        throw PixlaneError(QStringLiteral("Nelze zapsat %1: %2").arg(QDir::toNativeSeparators(file), out.errorString()));
+        throw PixlaneError(QCoreApplication::translate("TransferEngine", "Nelze zapsat %1: %2")
+                               .arg(QDir::toNativeSeparators(file), out.errorString()));
 }
 
 void TransferEngine::createServerOrder(Order &order)
 {
-    m_observer->operation(QStringLiteral("Zakládám na serveru novou zakázku"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Zakládám na serveru novou zakázku"));
     m_observer->object(QString());
     const QString xml = orderFolder(order.id) + QStringLiteral("order.xml");
     const XmlLine x = readOrderXml(xml);
@@ -412,17 +423,20 @@ void TransferEngine::createServerOrder(Order &order)
         if (!idInXml)
             insertIdIntoOrderXml(xml, order.idCentra);
         else if (*idInXml != QByteArray::number(order.idCentra))
-            throw PixlaneError(QStringLiteral("Soubor %1 nese jiné číslo zakázky (%2) než databáze (%3).")
-                                   .arg(QDir::toNativeSeparators(xml), QString::fromLatin1(*idInXml))
-                                   .arg(order.idCentra));
+            throw PixlaneError(
+                QCoreApplication::translate("TransferEngine",
+                                            "Soubor %1 nese jiné číslo zakázky (%2) než databáze (%3).")
+                    .arg(QDir::toNativeSeparators(xml), QString::fromLatin1(*idInXml))
+                    .arg(order.idCentra));
         return;
     }
     if (idInXml) {
         // The number came, but its commit did not survive: the server has the order already.
         const std::optional<int> adopted = orderNumber(*idInXml);
         if (!adopted)
-            throw PixlaneError(QStringLiteral("Soubor %1 nese neplatné číslo zakázky \"%2\".")
-                                   .arg(QDir::toNativeSeparators(xml), QString::fromLatin1(*idInXml)));
+            throw PixlaneError(
+                QCoreApplication::translate("TransferEngine", "Soubor %1 nese neplatné číslo zakázky \"%2\".")
+                    .arg(QDir::toNativeSeparators(xml), QString::fromLatin1(*idInXml)));
         storeIdCentraDurably(order.id, *adopted);
         order.idCentra = *adopted;
         return;
@@ -448,7 +462,7 @@ void TransferEngine::createServerOrder(Order &order)
 
 void TransferEngine::enterOrderDirectory(const Order &order)
 {
-    m_observer->operation(QStringLiteral("Nastavuji vzdálený FTP adresář"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Nastavuji vzdálený FTP adresář"));
     m_observer->object(QString::number(order.idCentra));
     ftp().changeDir(m_settings.ftpDir);
     ftp().changeDir(QString::number(order.idCentra));
@@ -473,7 +487,7 @@ void TransferEngine::sendOrderXml(const Order &order)
         return;
     const QString file = orderFolder(order.id) + QStringLiteral("order.xml");
     const qint64 size = QFileInfo(file).size();
-    m_observer->operation(QStringLiteral("Odesílám soubor"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Odesílám soubor"));
     m_observer->fileProgress(0, size);
     m_observer->object(QStringLiteral("order.xml ( ") + sizeText(size) + QStringLiteral(" )"));
     long status = 0;
@@ -498,11 +512,12 @@ void TransferEngine::sendOrderItem(const Order &order, const Item &item)
     const QString file = orderFolder(order.id) + name;
     const QFileInfo info(file);
     if (!info.isFile())
-        throw PixlaneError(QStringLiteral("Soubor %1 v balíčku zakázky %2 chybí.")
-                               .arg(QDir::toNativeSeparators(file))
-                               .arg(order.id));
+        throw PixlaneError(
+            QCoreApplication::translate("TransferEngine", "Soubor %1 v balíčku zakázky %2 chybí.")
+                .arg(QDir::toNativeSeparators(file))
+                .arg(order.id));
     const qint64 size = info.size();
-    m_observer->operation(QStringLiteral("Odesílám soubor"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Odesílám soubor"));
     m_observer->fileProgress(0, size);
     m_observer->object(item.name + QStringLiteral(" ( ") + sizeText(size) + QStringLiteral(" )"));
     long status = 0;
@@ -527,7 +542,7 @@ void TransferEngine::finishServerOrder(const Order &order)
     ftp().changeDir(QStringLiteral(".."));
     m_observer->fileProgress(0, 0);
     m_observer->object(QString());
-    m_observer->operation(QStringLiteral("Uzavírám zakázku"));
+    m_observer->operation(QCoreApplication::translate("TransferEngine", "Uzavírám zakázku"));
     long status = 0;
     request(QStringLiteral("offline/finish"), {{QStringLiteral("zakazka"), QString::number(order.idCentra)}}, &status);
     // Anything but 202 leaves the order confirmed for the next run.
@@ -558,7 +573,9 @@ bool TransferEngine::MarkOrderSent(std::optional<int> orderId)
     Orders orders(m_dm, m_archiv);
     QString problem;
     if (!orders.removePackage(id, &problem))
-        m_dm.ui().warning(QStringLiteral("Složku zakázky se nepodařilo smazat:\n%1").arg(problem));
+        m_dm.ui().warning(
+            QCoreApplication::translate("TransferEngine", "Složku zakázky se nepodařilo smazat:\n%1")
+                .arg(problem));
 
     for (const Item &item : items) {
         // A picture that an order not yet sent still uses keeps its file.

@@ -4,6 +4,7 @@
 #include "Updates.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
@@ -102,12 +103,27 @@ public:
     static QString speedText(double kilobytesPerSecond);
 
     // The texts of the messages, for the windows and the tests.
-    static QString ftpTestFailedText() { return QStringLiteral("Test ftp byl neúspěšný !"); }
-    static QString httpTestFailedText() { return QStringLiteral("Test http byl neúspěšný !"); }
-    static QString testPassedText() { return QStringLiteral("Test proběhl úspěšně !"); }
+    static QString ftpTestFailedText()
+    {
+        return QCoreApplication::translate("TransferEngine", "Test ftp byl neúspěšný !");
+    }
+    static QString httpTestFailedText()
+    {
+        return QCoreApplication::translate("TransferEngine", "Test http byl neúspěšný !");
+    }
+    static QString testPassedText()
+    {
+        return QCoreApplication::translate("TransferEngine", "Test proběhl úspěšně !");
+    }
     static QString pointRefusedText(const QString &point);
-    static QString runSucceededText() { return QStringLiteral("Přenos proběhl úspěšně"); }
-    static QString runFailedText() { return QStringLiteral("Přenos bohužel nebyl úspěšný"); }
+    static QString runSucceededText()
+    {
+        return QCoreApplication::translate("TransferEngine", "Přenos proběhl úspěšně");
+    }
+    static QString runFailedText()
+    {
+        return QCoreApplication::translate("TransferEngine", "Přenos bohužel nebyl úspěšný");
+    }
 
 private:
     struct Order {

@@ -43,7 +43,8 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString damagedPackageText(const QString &reason)
 {
-    return QStringLiteral("Stažená master databáze je poškozená nebo neúplná, proto nebyla použita; "
+    return QCoreApplication::translate(
+               "Updates", "Stažená master databáze je poškozená nebo neúplná, proto nebyla použita; "
                           "dosavadní databáze zůstává v platnosti. (%1)")
         .arg(reason);
 }
@@ -71,7 +72,8 @@ struct ReadArchive {
     QString error() const
     {
         const char *text = archive_error_string(a);
-        return text ? QString::fromLocal8Bit(text) : QStringLiteral("neznámá chyba");
+        return text ? QString::fromLocal8Bit(text)
+                    : QCoreApplication::translate("ReadArchive", "neznámá chyba");
     }
 };
 
@@ -102,7 +104,8 @@ void extractMasterEntry(const QString &zipFile, QFile &staging)
         const bool take = archive_entry_filetype(entry) == AE_IFREG &&
                           entryName(entry).compare(QLatin1String("Master.mdb"), Qt::CaseInsensitive) == 0;
         if (take && found)
-            throw PixlaneError(damagedPackageText(QStringLiteral("soubor Master.mdb je v balíčku dvakrát")));
+            throw PixlaneError(damagedPackageText(
+                QCoreApplication::translate("Updates", "soubor Master.mdb je v balíčku dvakrát")));
         found = found || take;
         qint64 written = 0;
         for (;;) {
@@ -115,18 +118,21 @@ void extractMasterEntry(const QString &zipFile, QFile &staging)
                 continue;
             written += n;
             if (written > kMaxMasterBytes)
-                throw PixlaneError(damagedPackageText(QStringLiteral("soubor Master.mdb je příliš velký")));
+                throw PixlaneError(damagedPackageText(
+                    QCoreApplication::translate("Updates", "soubor Master.mdb je příliš velký")));
             if (staging.write(buffer.constData(), n) != n)
-                throw PixlaneError(QStringLiteral("Master databázi nelze zapsat do %1: %2")
-                                       .arg(native(staging.fileName()), staging.errorString()));
+                throw PixlaneError(
+                    QCoreApplication::translate("Updates", "Master databázi nelze zapsat do %1: %2")
+                        .arg(native(staging.fileName()), staging.errorString()));
         }
     }
     if (rc != ARCHIVE_EOF)
         throw PixlaneError(damagedPackageText(r.error()));
     if (!found)
-        throw PixlaneError(damagedPackageText(QStringLiteral("balíček neobsahuje soubor Master.mdb")));
+        throw PixlaneError(damagedPackageText(
+            QCoreApplication::translate("Updates", "balíček neobsahuje soubor Master.mdb")));
     if (!staging.flush())
-        throw PixlaneError(QStringLiteral("Master databázi nelze zapsat do %1: %2")
+        throw PixlaneError(QCoreApplication::translate("Updates", "Master databázi nelze zapsat do %1: %2")
                                .arg(native(staging.fileName()), staging.errorString()));
 }
 
@@ -138,7 +144,8 @@ void checkStagedMaster(const QString &file)
     {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
-            throw PixlaneError(damagedPackageText(QStringLiteral("soubor Master.mdb není databáze")));
+            throw PixlaneError(damagedPackageText(
+                QCoreApplication::translate("Updates", "soubor Master.mdb není databáze")));
     }
     const QString name = QStringLiteral("pixlane-master-check-%1").arg(checkConnectionCounter.fetchAndAddRelaxed(1));
     {
@@ -151,7 +158,8 @@ void checkStagedMaster(const QString &file)
             const QVariant stamp =
                 Sql::scalar(db, QStringLiteral("select HODNOTA from konfigurace where KOD='DATUMDB'"));
             if (!stamp.isValid() || Sql::toText(stamp).isEmpty())
-                throw PixlaneError(damagedPackageText(QStringLiteral("chybí razítko DATUMDB")));
+                throw PixlaneError(
+                    damagedPackageText(QCoreApplication::translate("Updates", "chybí razítko DATUMDB")));
             Sql::run(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
         } catch (const Sql::DatabaseError &e) {
             db.close();
@@ -207,7 +215,9 @@ void InstallMasterPackage(TDM &dm, const QString &zipFile)
 
     QTemporaryFile staging(home + QStringLiteral(".Master.mdb.new-XXXXXX"));
     if (!staging.open())
-        throw PixlaneError(QStringLiteral("Ve složce %1 nelze vytvořit dočasný soubor: %2").arg(native(home), staging.errorString()));
+        throw PixlaneError(
+            QCoreApplication::translate("Updates", "Ve složce %1 nelze vytvořit dočasný soubor: %2")
+                .arg(native(home), staging.errorString()));
     extractMasterEntry(zipFile, staging);
     staging.close();
     checkStagedMaster(staging.fileName());
@@ -218,20 +228,26 @@ void InstallMasterPackage(TDM &dm, const QString &zipFile)
     for (const char *side : {"-journal", "-wal"})
         if (QFileInfo::exists(masterFile + QLatin1String(side))) {
             dm.ReopenMaster();
-            throw PixlaneError(QStringLiteral("Master databázi nelze vyměnit: vedle ní leží soubor %1 rozpracované změny. "
-                                              "Ukončete ostatní programy, které ji používají, a zkuste to znovu.")
-                                   .arg(native(masterFile + QLatin1String(side))));
+            throw PixlaneError(
+                QCoreApplication::translate(
+                    "Updates", "Master databázi nelze vyměnit: vedle ní leží soubor %1 rozpracované změny. "
+                               "Ukončete ostatní programy, které ji používají, a zkuste to znovu.")
+                    .arg(native(masterFile + QLatin1String(side))));
         }
     if (!renameFile(masterFile, backupFile)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         dm.ReopenMaster();
-        throw PixlaneError(QStringLiteral("Master databázi %1 nelze odložit jako zálohu: %2").arg(native(masterFile), reason));
+        throw PixlaneError(
+            QCoreApplication::translate("Updates", "Master databázi %1 nelze odložit jako zálohu: %2")
+                .arg(native(masterFile), reason));
     }
     if (!renameFile(staging.fileName(), masterFile)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         renameFile(backupFile, masterFile);
         dm.ReopenMaster();
-        throw PixlaneError(QStringLiteral("Novou master databázi nelze uložit jako %1: %2").arg(native(masterFile), reason));
+        throw PixlaneError(
+            QCoreApplication::translate("Updates", "Novou master databázi nelze uložit jako %1: %2")
+                .arg(native(masterFile), reason));
     }
     staging.setAutoRemove(false);
     syncFolder(home);
@@ -279,28 +295,35 @@ QString Updates::updaterName()
 
 QString Updates::clientQuestion(const QString &own, const QString &current)
 {
-    return QStringLiteral("Verze vašeho klienta je %1 a aktuální je %2. Chcete klienta aktualizovat?").arg(own, current);
+    return QCoreApplication::translate(
+               "Updates", "Verze vašeho klienta je %1 a aktuální je %2. Chcete klienta aktualizovat?")
+        .arg(own, current);
 }
 
 QString Updates::masterQuestion(const QString &stamp)
 {
-    return QStringLiteral("Existuje aktualnejsi verze master DB = %1. Chcete ji aktualizovat?").arg(stamp);
+    return QCoreApplication::translate("Updates",
+                                       "Existuje aktualnejsi verze master DB = %1. Chcete ji aktualizovat?")
+        .arg(stamp);
 }
 
 QString Updates::packageManagerText()
 {
-    return QStringLiteral("Tento klient byl nainstalován správcem balíčků systému, a proto se sám neaktualizuje: "
-                          "novou verzi získáte aktualizací systému (nebo od správce počítače).");
+    return QCoreApplication::translate(
+        "Updates", "Tento klient byl nainstalován správcem balíčků systému, a proto se sám neaktualizuje: "
+                   "novou verzi získáte aktualizací systému (nebo od správce počítače).");
 }
 
 QString Updates::systemInstallText(const QString &own, const QString &current)
 {
-    return QStringLiteral("Verze vašeho klienta je %1 a aktuální je %2. ").arg(own, current) + packageManagerText();
+    return QCoreApplication::translate("Updates", "Verze vašeho klienta je %1 a aktuální je %2. ")
+               .arg(own, current) +
+           packageManagerText();
 }
 
 QString Updates::cannotStartText(const QString &commandLine)
 {
-    return QStringLiteral("Nelze spustit program ") + commandLine + QLatin1Char('!');
+    return QCoreApplication::translate("Updates", "Nelze spustit program ") + commandLine + QLatin1Char('!');
 }
 
 bool Updates::selfUpdatePossible() const
@@ -357,14 +380,14 @@ void Updates::check(const QString &body)
 
 LabFtp &Updates::anonymousLogin(const QString &object)
 {
-    m_observer->operation(QStringLiteral("Nastavuji vzdálený FTP adresář"));
+    m_observer->operation(QCoreApplication::translate("Updates", "Nastavuji vzdálený FTP adresář"));
     m_observer->object(object);
     if (m_ftp)
         m_ftp->disconnect();
     m_ftp = std::make_unique<LabFtp>(m_settings);
     m_ftp->setProgress([this](qint64 done, qint64) { reportProgress(done); });
     if (m_abort)
-        throw LabNetError(QStringLiteral("Stažení přerušeno."), true);
+        throw LabNetError(QCoreApplication::translate("Updates", "Stažení přerušeno."), true);
     // Passive always: a SOCKS proxy cannot carry an active data connection, and
     // neither can most home routers.
     m_ftp->connectAnonymous(anonymousPassword(), true);
@@ -384,7 +407,7 @@ void Updates::reportProgress(qint64 done)
 void Updates::DownloadMasterDatabase()
 {
     LabFtp &ftp = anonymousLogin(QStringLiteral("master.mdb"));
-    m_observer->operation(QStringLiteral("Přijímám soubor"));
+    m_observer->operation(QCoreApplication::translate("Updates", "Přijímám soubor"));
     const qint64 size = ftp.size(QStringLiteral("master.zip"));
     m_maximum = size > 0 ? size : kUnknownSize;
     m_observer->fileProgress(0, m_maximum);
@@ -396,13 +419,15 @@ void Updates::DownloadMasterDatabase()
     removeStaleWorkFiles(home);
     QTemporaryFile zip(home + QStringLiteral(".master.zip-XXXXXX"));
     if (!zip.open())
-        throw PixlaneError(QStringLiteral("Ve složce %1 nelze vytvořit dočasný soubor: %2").arg(native(home), zip.errorString()));
+        throw PixlaneError(
+            QCoreApplication::translate("Updates", "Ve složce %1 nelze vytvořit dočasný soubor: %2")
+                .arg(native(home), zip.errorString()));
     zip.close();
     m_startMs = QDateTime::currentMSecsSinceEpoch();
     ftp.retrieve(QStringLiteral("master.zip"), zip.fileName());
     m_observer->transferEnded();
 
-    m_observer->operation(QStringLiteral("Instaluji master databázi"));
+    m_observer->operation(QCoreApplication::translate("Updates", "Instaluji master databázi"));
     InstallMasterPackage(m_dm, zip.fileName());
     m_masterReplaced = true;
     m_observer->operation(QString());
@@ -413,7 +438,7 @@ void Updates::DownloadClientPackage()
     if (!selfUpdatePossible())
         throw PixlaneError(packageManagerText());
     LabFtp &ftp = anonymousLogin(QStringLiteral("Pixlane.Zip"));
-    m_observer->operation(QStringLiteral("Přijímám soubor"));
+    m_observer->operation(QCoreApplication::translate("Updates", "Přijímám soubor"));
     const qint64 size = ftp.size(serverPackageName());
     m_maximum = size > 0 ? size : kUnknownSize;
     m_observer->fileProgress(0, m_maximum);

@@ -2,6 +2,7 @@
 
 #include "DriverCheck.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -10,7 +11,7 @@ namespace DatabaseLayer
 
 QString requiredMessage()
 {
-    return QStringLiteral("Je potřeba nainstalovat ADO 2.1, nebo vyšší!");
+    return QCoreApplication::translate("DatabaseLayer", "Je potřeba nainstalovat ADO 2.1, nebo vyšší!");
 }
 
 std::optional<double> versionNumber(const QString &text)

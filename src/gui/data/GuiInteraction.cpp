@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -118,7 +119,7 @@ qsizetype pathLength(const QString &line, qsizetype from, qsizetype end)
 
 QString GuiInteraction::applicationTitle()
 {
-    return QStringLiteral("Lumora - Offline client");
+    return QCoreApplication::translate("GuiInteraction", "Lumora - Offline client");
 }
 
 QWidget *GuiInteraction::boxParent(QWidget *fallback)
@@ -294,9 +295,10 @@ Interaction::Answer GuiInteraction::askYesNoCancel(const QString &text)
 bool GuiInteraction::confirmReplace(const QString &targetPath)
 {
     const QFileInfo target(targetPath);
-    const QString text = QStringLiteral("Složka %1 již obsahuje soubor s názvem „%2“.\n\n"
-                                        "Chcete existující soubor nahradit?")
-                             .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName());
+    const QString text =
+        QCoreApplication::translate("GuiInteraction", "Složka %1 již obsahuje soubor s názvem „%2“.\n\n"
+                                                      "Chcete existující soubor nahradit?")
+            .arg(QDir::toNativeSeparators(target.absolutePath()), target.fileName());
     return showMessage(m_parent, Kind::Replace, text) == Answer::Yes;
 }
 

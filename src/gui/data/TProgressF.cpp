@@ -23,7 +23,7 @@ TProgressF::TProgressF(QWidget *parent)
       m_bar(new QProgressBar(this)), m_image(emptyWorkImage()), m_imageNew(emptyWorkImage())
 {
     setObjectName(QStringLiteral("ProgressF"));
-    setWindowTitle(QStringLiteral("Práce s obrázkem"));
+    setWindowTitle(tr("Práce s obrázkem"));
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -36,11 +36,11 @@ TProgressF::TProgressF(QWidget *parent)
         l->setTextFormat(Qt::PlainText);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Soubor :"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Soubor :"), this), 0, 0);
     grid->addWidget(m_lbFile, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Operace :"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Operace :"), this), 1, 0);
     grid->addWidget(m_lbOperation, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Průběh"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Průběh"), this), 2, 0);
     grid->addWidget(m_bar, 2, 1);
     grid->setColumnStretch(1, 1);
     setFixedSize(315, 94);

@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -97,12 +98,12 @@ struct Kernel {
 const std::array<Kernel, 6> &kernelPresets()
 {
     static const std::array<Kernel, 6> presets{{
-        {QStringLiteral("Beze změny"), {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, 0},
-        {QStringLiteral("Zaostření"), {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0},
-        {QStringLiteral("Rozostření"), {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0},
-        {QStringLiteral("Reliéf"), {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 0},
-        {QStringLiteral("Hrany"), {-1, -1, -1, -1, 8, -1, -1, -1, -1}, 1, 0},
-        {QStringLiteral("Vyrytí"), {-1, 0, 0, 0, 0, 0, 0, 0, 1}, 1, 128},
+        {QCoreApplication::translate("AdjustDialogs", "Beze změny"), {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, 0},
+        {QCoreApplication::translate("AdjustDialogs", "Zaostření"), {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0},
+        {QCoreApplication::translate("AdjustDialogs", "Rozostření"), {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0},
+        {QCoreApplication::translate("AdjustDialogs", "Reliéf"), {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 0},
+        {QCoreApplication::translate("AdjustDialogs", "Hrany"), {-1, -1, -1, -1, 8, -1, -1, -1, -1}, 1, 0},
+        {QCoreApplication::translate("AdjustDialogs", "Vyrytí"), {-1, 0, 0, 0, 0, 0, 0, 0, 1}, 1, 128},
     }};
     return presets;
 }
@@ -113,7 +114,7 @@ AdjustDialog::AdjustDialog(const QImage &picture, Kind kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_picture(picture)
 {
     setObjectName(kind == Kind::Colour ? QStringLiteral("UpravaBarevDlg") : QStringLiteral("EfektyDlg"));
-    setWindowTitle(kind == Kind::Colour ? QStringLiteral("Úprava barev") : QStringLiteral("Efekty"));
+    setWindowTitle(kind == Kind::Colour ? tr("Úprava barev") : tr("Efekty"));
 
     // The preview works on a copy no larger than a screen's worth, so it stays quick on any picture.
     if (m_picture.width() > PreviewWidth || m_picture.height() > PreviewHeight) {
@@ -136,17 +137,17 @@ AdjustDialog::AdjustDialog(const QImage &picture, Kind kind, QWidget *parent)
     m_view->setObjectName(QStringLiteral("imgNahled"));
     m_view->setMinimumSize(400, 300);
     m_view->setImage(m_preview);
-    m_original = new QPushButton(QStringLiteral("&Původní"));
+    m_original = new QPushButton(tr("&Původní"));
     m_original->setObjectName(QStringLiteral("btPuvodni"));
     m_original->setCheckable(true);
     m_original->setAutoDefault(false);
-    m_original->setToolTip(QStringLiteral("Ukáže snímek bez úpravy"));
+    m_original->setToolTip(tr("Ukáže snímek bez úpravy"));
     connect(m_original, &QPushButton::toggled, this, &AdjustDialog::showPreview);
 
-    auto *reset = new QPushButton(QStringLiteral("&Výchozí"));
+    auto *reset = new QPushButton(tr("&Výchozí"));
     reset->setObjectName(QStringLiteral("btVychozi"));
     reset->setAutoDefault(false);
-    reset->setToolTip(QStringLiteral("Vrátí hodnoty této stránky na výchozí"));
+    reset->setToolTip(tr("Vrátí hodnoty této stránky na výchozí"));
     connect(reset, &QPushButton::clicked, this, [this] {
         const int page = m_pages->currentIndex();
         if (page >= 0 && page < int(m_resetters.size()))
@@ -154,10 +155,10 @@ AdjustDialog::AdjustDialog(const QImage &picture, Kind kind, QWidget *parent)
     });
 
     auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    auto *cancel = buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(tr("Zrušit"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btZrusit"));
     buttons->addButton(reset, QDialogButtonBox::ResetRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &AdjustDialog::accept);
@@ -189,7 +190,7 @@ AdjustDialog::AdjustDialog(const QImage &picture, Kind kind, QWidget *parent)
     connect(m_busyDelay, &QTimer::timeout, this, [this] {
         if (!m_applyThread)
             return;
-        auto *progress = new QProgressDialog(QStringLiteral("Probíhá úprava snímku…"), QString(), 0, 0, this);
+        auto *progress = new QProgressDialog(tr("Probíhá úprava snímku…"), QString(), 0, 0, this);
         progress->setObjectName(QStringLiteral("dlgPrubeh"));
         progress->setWindowTitle(windowTitle());
         progress->setCancelButton(nullptr);
@@ -243,10 +244,10 @@ void AdjustDialog::watch(QObject *control)
 void AdjustDialog::buildColourPages()
 {
     {
-        auto *grid = addPage("tsKontrast", QStringLiteral("Kontrast"));
-        const SliderRow brightness = addSliderRow(grid, QStringLiteral("&Jas:"), QStringLiteral("Jas"), -100, 100, 0);
+        auto *grid = addPage("tsKontrast", tr("Kontrast"));
+        const SliderRow brightness = addSliderRow(grid, tr("&Jas:"), QStringLiteral("Jas"), -100, 100, 0);
         const SliderRow contrast =
-            addSliderRow(grid, QStringLiteral("&Kontrast:"), QStringLiteral("Kontrast"), -100, 100, 0);
+            addSliderRow(grid, tr("&Kontrast:"), QStringLiteral("Kontrast"), -100, 100, 0);
         watch(brightness.slider);
         watch(contrast.slider);
         finishPage([=] { return fx::Settings(fx::BrightnessContrast{brightness.value(), contrast.value()}); },
@@ -254,12 +255,12 @@ void AdjustDialog::buildColourPages()
     }
     {
         auto *grid = addPage("tsHsv", QStringLiteral("HSV"));
-        const SliderRow hue = addSliderRow(grid, QStringLiteral("&Odstín:"), QStringLiteral("HsvOdstin"), -180, 180,
-                                           0, QStringLiteral("°"));
-        const SliderRow saturation = addSliderRow(grid, QStringLiteral("&Sytost:"), QStringLiteral("HsvSytost"),
-                                                  -100, 100, 0, QStringLiteral(" %"));
-        const SliderRow value = addSliderRow(grid, QStringLiteral("&Hodnota:"), QStringLiteral("HsvHodnota"), -100,
-                                             100, 0, QStringLiteral(" %"));
+        const SliderRow hue = addSliderRow(grid, tr("&Odstín:"), QStringLiteral("HsvOdstin"), -180, 180, 0,
+                                           QStringLiteral("°"));
+        const SliderRow saturation = addSliderRow(grid, tr("&Sytost:"), QStringLiteral("HsvSytost"), -100,
+                                                  100, 0, QStringLiteral(" %"));
+        const SliderRow value = addSliderRow(grid, tr("&Hodnota:"), QStringLiteral("HsvHodnota"), -100, 100,
+                                             0, QStringLiteral(" %"));
         for (const SliderRow &row : {hue, saturation, value})
             watch(row.slider);
         finishPage([=] { return fx::Settings(fx::HsvAdjust{hue.value(), saturation.value(), value.value()}); },
@@ -267,12 +268,12 @@ void AdjustDialog::buildColourPages()
     }
     {
         auto *grid = addPage("tsHsl", QStringLiteral("HSL"));
-        const SliderRow hue = addSliderRow(grid, QStringLiteral("&Odstín:"), QStringLiteral("HslOdstin"), -180, 180,
-                                           0, QStringLiteral("°"));
-        const SliderRow saturation = addSliderRow(grid, QStringLiteral("&Sytost:"), QStringLiteral("HslSytost"),
-                                                  -100, 100, 0, QStringLiteral(" %"));
-        const SliderRow lightness = addSliderRow(grid, QStringLiteral("S&větlost:"), QStringLiteral("HslSvetlost"),
-                                                 -100, 100, 0, QStringLiteral(" %"));
+        const SliderRow hue = addSliderRow(grid, tr("&Odstín:"), QStringLiteral("HslOdstin"), -180, 180, 0,
+                                           QStringLiteral("°"));
+        const SliderRow saturation = addSliderRow(grid, tr("&Sytost:"), QStringLiteral("HslSytost"), -100,
+                                                  100, 0, QStringLiteral(" %"));
+        const SliderRow lightness = addSliderRow(grid, tr("S&větlost:"), QStringLiteral("HslSvetlost"), -100,
+                                                 100, 0, QStringLiteral(" %"));
         for (const SliderRow &row : {hue, saturation, lightness})
             watch(row.slider);
         finishPage(
@@ -281,31 +282,29 @@ void AdjustDialog::buildColourPages()
     }
     {
         auto *grid = addPage("tsRgb", QStringLiteral("RGB"));
-        const SliderRow red =
-            addSliderRow(grid, QStringLiteral("Č&ervená:"), QStringLiteral("Cervena"), -255, 255, 0);
-        const SliderRow green =
-            addSliderRow(grid, QStringLiteral("&Zelená:"), QStringLiteral("Zelena"), -255, 255, 0);
-        const SliderRow blue = addSliderRow(grid, QStringLiteral("&Modrá:"), QStringLiteral("Modra"), -255, 255, 0);
+        const SliderRow red = addSliderRow(grid, tr("Č&ervená:"), QStringLiteral("Cervena"), -255, 255, 0);
+        const SliderRow green = addSliderRow(grid, tr("&Zelená:"), QStringLiteral("Zelena"), -255, 255, 0);
+        const SliderRow blue = addSliderRow(grid, tr("&Modrá:"), QStringLiteral("Modra"), -255, 255, 0);
         for (const SliderRow &row : {red, green, blue})
             watch(row.slider);
         finishPage([=] { return fx::Settings(fx::RgbAdjust{red.value(), green.value(), blue.value()}); },
                    [=] { red.reset(), green.reset(), blue.reset(); });
     }
     {
-        auto *grid = addPage("tsEkvalizace", QStringLiteral("Ekvalizace"));
-        addNote(grid, QStringLiteral("Rozprostře jas každého barevného kanálu rovnoměrně po celém rozsahu "
-                                     "(vyrovnání histogramu)."));
+        auto *grid = addPage("tsEkvalizace", tr("Ekvalizace"));
+        addNote(grid, tr("Rozprostře jas každého barevného kanálu rovnoměrně po celém rozsahu "
+                         "(vyrovnání histogramu)."));
         finishPage([] { return fx::Settings(fx::Equalize{}); }, [] {});
     }
     {
-        auto *grid = addPage("tsFft", QStringLiteral("FFT filtr"));
-        const SliderRow low = addSliderRow(grid, QStringLiteral("&Dolní mez:"), QStringLiteral("FftDolni"), 0, 100, 0,
+        auto *grid = addPage("tsFft", tr("FFT filtr"));
+        const SliderRow low = addSliderRow(grid, tr("&Dolní mez:"), QStringLiteral("FftDolni"), 0, 100, 0,
                                            QStringLiteral(" %"));
-        const SliderRow high = addSliderRow(grid, QStringLiteral("&Horní mez:"), QStringLiteral("FftHorni"), 0, 100,
-                                            100, QStringLiteral(" %"));
-        addNote(grid, QStringLiteral("Ponechá prostorové frekvence mezi dolní a horní mezí (v procentech nejvyšší "
-                                     "frekvence). Nízká horní mez rozostří, vyšší dolní mez ponechá jen jemné "
-                                     "detaily; průměrný jas zůstává."));
+        const SliderRow high = addSliderRow(grid, tr("&Horní mez:"), QStringLiteral("FftHorni"), 0, 100, 100,
+                                            QStringLiteral(" %"));
+        addNote(grid, tr("Ponechá prostorové frekvence mezi dolní a horní mezí (v procentech nejvyšší "
+                         "frekvence). Nízká horní mez rozostří, vyšší dolní mez ponechá jen jemné "
+                         "detaily; průměrný jas zůstává."));
         watch(low.slider);
         watch(high.slider);
         // The bounds never cross.
@@ -325,12 +324,12 @@ void AdjustDialog::buildColourPages()
 void AdjustDialog::buildEffectsPages()
 {
     {
-        auto *grid = addPage("tsUzivatelskyFiltr", QStringLiteral("Uživatelský filtr"));
+        auto *grid = addPage("tsUzivatelskyFiltr", tr("Uživatelský filtr"));
         auto *preset = new QComboBox;
         preset->setObjectName(QStringLiteral("cbPredvolba"));
         for (const Kernel &k : kernelPresets())
             preset->addItem(k.name);
-        auto *presetLabel = new QLabel(QStringLiteral("&Předvolba:"));
+        auto *presetLabel = new QLabel(tr("&Předvolba:"));
         presetLabel->setBuddy(preset);
         grid->addWidget(presetLabel, 0, 0);
         grid->addWidget(preset, 0, 1, 1, 2);
@@ -346,7 +345,7 @@ void AdjustDialog::buildEffectsPages()
             watch(cell);
             cells[size_t(i)] = cell;
         }
-        auto *kernelLabel = new QLabel(QStringLiteral("&Matice 3×3:"));
+        auto *kernelLabel = new QLabel(tr("&Matice 3×3:"));
         kernelLabel->setBuddy(cells[0]);
         grid->addWidget(kernelLabel, 1, 0, Qt::AlignTop);
         grid->addLayout(kernelGrid, 1, 1, 1, 2);
@@ -360,15 +359,15 @@ void AdjustDialog::buildEffectsPages()
         bias->setRange(-255, 255);
         watch(divisor);
         watch(bias);
-        auto *divisorLabel = new QLabel(QStringLiteral("&Dělitel:"));
+        auto *divisorLabel = new QLabel(tr("&Dělitel:"));
         divisorLabel->setBuddy(divisor);
-        auto *biasLabel = new QLabel(QStringLiteral("P&osun:"));
+        auto *biasLabel = new QLabel(tr("P&osun:"));
         biasLabel->setBuddy(bias);
         grid->addWidget(divisorLabel, 2, 0);
         grid->addWidget(divisor, 2, 1);
         grid->addWidget(biasLabel, 3, 0);
         grid->addWidget(bias, 3, 1);
-        addNote(grid, QStringLiteral("Každý bod = součet (matice × okolí) ÷ dělitel + posun."));
+        addNote(grid, tr("Každý bod = součet (matice × okolí) ÷ dělitel + posun."));
 
         const auto load = [=](int index) {
             const Kernel &k = kernelPresets()[size_t(std::clamp(index, 0, int(kernelPresets().size()) - 1))];
@@ -393,29 +392,29 @@ void AdjustDialog::buildEffectsPages()
             });
     }
     {
-        auto *grid = addPage("tsBumpMap", QStringLiteral("Reliéf"));
-        const SliderRow azimuth = addSliderRow(grid, QStringLiteral("&Směr světla:"), QStringLiteral("Azimut"), 0,
-                                               360, 135, QStringLiteral("°"));
-        const SliderRow elevation = addSliderRow(grid, QStringLiteral("&Výška světla:"), QStringLiteral("Elevace"), 1,
-                                                 90, 45, QStringLiteral("°"));
-        const SliderRow depth = addSliderRow(grid, QStringLiteral("&Hloubka:"), QStringLiteral("Hloubka"), 0, 100, 50,
-                                             QStringLiteral(" %"));
-        addNote(grid, QStringLiteral("Jas snímku poslouží jako plastický povrch nasvícený z daného směru."));
+        auto *grid = addPage("tsBumpMap", tr("Reliéf"));
+        const SliderRow azimuth = addSliderRow(grid, tr("&Směr světla:"), QStringLiteral("Azimut"), 0, 360,
+                                               135, QStringLiteral("°"));
+        const SliderRow elevation = addSliderRow(grid, tr("&Výška světla:"), QStringLiteral("Elevace"), 1, 90,
+                                                 45, QStringLiteral("°"));
+        const SliderRow depth =
+            addSliderRow(grid, tr("&Hloubka:"), QStringLiteral("Hloubka"), 0, 100, 50, QStringLiteral(" %"));
+        addNote(grid, tr("Jas snímku poslouží jako plastický povrch nasvícený z daného směru."));
         for (const SliderRow &row : {azimuth, elevation, depth})
             watch(row.slider);
         finishPage([=] { return fx::Settings(fx::BumpMap{azimuth.value(), elevation.value(), depth.value()}); },
                    [=] { azimuth.reset(), elevation.reset(), depth.reset(); });
     }
     {
-        auto *grid = addPage("tsCocka", QStringLiteral("Čočka"));
-        const SliderRow x = addSliderRow(grid, QStringLiteral("Střed &X:"), QStringLiteral("CockaX"), 0, 100, 50,
-                                         QStringLiteral(" %"));
-        const SliderRow y = addSliderRow(grid, QStringLiteral("Střed &Y:"), QStringLiteral("CockaY"), 0, 100, 50,
-                                         QStringLiteral(" %"));
-        const SliderRow radius = addSliderRow(grid, QStringLiteral("&Poloměr:"), QStringLiteral("CockaPolomer"), 1,
-                                              50, 30, QStringLiteral(" %"));
-        const SliderRow refraction = addSliderRow(grid, QStringLiteral("&Lom:"), QStringLiteral("CockaLom"), 0, 100,
-                                                  50, QStringLiteral(" %"));
+        auto *grid = addPage("tsCocka", tr("Čočka"));
+        const SliderRow x =
+            addSliderRow(grid, tr("Střed &X:"), QStringLiteral("CockaX"), 0, 100, 50, QStringLiteral(" %"));
+        const SliderRow y =
+            addSliderRow(grid, tr("Střed &Y:"), QStringLiteral("CockaY"), 0, 100, 50, QStringLiteral(" %"));
+        const SliderRow radius = addSliderRow(grid, tr("&Poloměr:"), QStringLiteral("CockaPolomer"), 1, 50,
+                                              30, QStringLiteral(" %"));
+        const SliderRow refraction =
+            addSliderRow(grid, tr("&Lom:"), QStringLiteral("CockaLom"), 0, 100, 50, QStringLiteral(" %"));
         for (const SliderRow &row : {x, y, radius, refraction})
             watch(row.slider);
         finishPage(
@@ -423,34 +422,33 @@ void AdjustDialog::buildEffectsPages()
             [=] { x.reset(), y.reset(), radius.reset(), refraction.reset(); });
     }
     {
-        auto *grid = addPage("tsVlna", QStringLiteral("Vlna"));
-        const SliderRow amplitude = addSliderRow(grid, QStringLiteral("&Amplituda:"), QStringLiteral("Amplituda"), 0,
-                                                 100, 10, QStringLiteral(" ‰"));
-        const SliderRow wavelength = addSliderRow(grid, QStringLiteral("&Vlnová délka:"),
-                                                  QStringLiteral("VlnovaDelka"), 1, 100, 20, QStringLiteral(" %"));
-        addNote(grid, QStringLiteral("Amplituda v promilích výšky snímku, vlnová délka v procentech jeho šířky."));
+        auto *grid = addPage("tsVlna", tr("Vlna"));
+        const SliderRow amplitude = addSliderRow(grid, tr("&Amplituda:"), QStringLiteral("Amplituda"), 0, 100,
+                                                 10, QStringLiteral(" ‰"));
+        const SliderRow wavelength = addSliderRow(grid, tr("&Vlnová délka:"), QStringLiteral("VlnovaDelka"),
+                                                  1, 100, 20, QStringLiteral(" %"));
+        addNote(grid, tr("Amplituda v promilích výšky snímku, vlnová délka v procentech jeho šířky."));
         watch(amplitude.slider);
         watch(wavelength.slider);
         finishPage([=] { return fx::Settings(fx::Wave{amplitude.value(), wavelength.value()}); },
                    [=] { amplitude.reset(), wavelength.reset(); });
     }
     {
-        auto *grid = addPage("tsMorfologie", QStringLiteral("Morfologické filtry"));
+        auto *grid = addPage("tsMorfologie", tr("Morfologické filtry"));
         auto *operation = new QComboBox;
         operation->setObjectName(QStringLiteral("cbOperace"));
-        operation->addItems({QStringLiteral("Eroze (zmenší světlé plochy)"),
-                             QStringLiteral("Dilatace (zvětší světlé plochy)"),
-                             QStringLiteral("Otevření (odstraní světlé body)"),
-                             QStringLiteral("Uzavření (odstraní tmavé body)"), QStringLiteral("Hrany")});
+        operation->addItems({tr("Eroze (zmenší světlé plochy)"), tr("Dilatace (zvětší světlé plochy)"),
+                             tr("Otevření (odstraní světlé body)"), tr("Uzavření (odstraní tmavé body)"),
+                             tr("Hrany")});
         operation->setCurrentIndex(1);
-        auto *operationLabel = new QLabel(QStringLiteral("&Operace:"));
+        auto *operationLabel = new QLabel(tr("&Operace:"));
         operationLabel->setBuddy(operation);
         grid->addWidget(operationLabel, 0, 0);
         grid->addWidget(operation, 0, 1, 1, 2);
         watch(operation);
-        const SliderRow radius = addSliderRow(grid, QStringLiteral("&Poloměr:"), QStringLiteral("Polomer"), 1, 20, 1,
-                                              QStringLiteral(" px"));
-        addNote(grid, QStringLiteral("Náhled používá poloměr zmenšený v poměru náhledu ke snímku."));
+        const SliderRow radius =
+            addSliderRow(grid, tr("&Poloměr:"), QStringLiteral("Polomer"), 1, 20, 1, QStringLiteral(" px"));
+        addNote(grid, tr("Náhled používá poloměr zmenšený v poměru náhledu ke snímku."));
         watch(radius.slider);
         finishPage(
             [=] {
@@ -459,7 +457,7 @@ void AdjustDialog::buildEffectsPages()
             [=] { operation->setCurrentIndex(1), radius.reset(); });
     }
     {
-        auto *grid = addPage("tsRotace", QStringLiteral("Rotace"));
+        auto *grid = addPage("tsRotace", tr("Rotace"));
         auto *slider = new QSlider(Qt::Horizontal);
         slider->setObjectName(QStringLiteral("tbUhel"));
         slider->setRange(-180, 180);
@@ -480,13 +478,13 @@ void AdjustDialog::buildEffectsPages()
             slider->setValue(int(std::lround(std::clamp(v, -180.0, 180.0))));
         });
         watch(angle);
-        auto *angleLabel = new QLabel(QStringLiteral("Ú&hel:"));
+        auto *angleLabel = new QLabel(tr("Ú&hel:"));
         angleLabel->setBuddy(angle);
         grid->addWidget(angleLabel, 0, 0);
         grid->addWidget(slider, 0, 1);
         grid->addWidget(angle, 0, 2);
 
-        auto *colour = new QPushButton(QStringLiteral("&Barva pozadí..."));
+        auto *colour = new QPushButton(tr("&Barva pozadí..."));
         colour->setObjectName(QStringLiteral("btBarvaPozadi"));
         colour->setAutoDefault(false); // Enter means OK even with this button focused
         auto *swatch = new QLabel;
@@ -502,8 +500,8 @@ void AdjustDialog::buildEffectsPages()
         };
         setColour(Qt::white);
         connect(colour, &QPushButton::clicked, this, [this, swatch, setColour] {
-            const QColor chosen = QColorDialog::getColor(swatch->property("colour").value<QColor>(), this,
-                                                         QStringLiteral("Barva pozadí"));
+            const QColor chosen =
+                QColorDialog::getColor(swatch->property("colour").value<QColor>(), this, tr("Barva pozadí"));
             if (chosen.isValid()) {
                 setColour(chosen);
                 schedulePreview();
@@ -511,8 +509,8 @@ void AdjustDialog::buildEffectsPages()
         });
         grid->addWidget(colour, 1, 0, 1, 2);
         grid->addWidget(swatch, 1, 2);
-        addNote(grid, QStringLiteral("Otočí snímek o libovolný úhel proti směru hodinových ručiček; snímek se "
-                                     "zvětší a rohy vyplní barva pozadí."));
+        addNote(grid, tr("Otočí snímek o libovolný úhel proti směru hodinových ručiček; snímek se "
+                         "zvětší a rohy vyplní barva pozadí."));
         finishPage([=] { return fx::Settings(fx::Rotation{angle->value(), swatch->property("colour").value<QColor>()}); },
                    [=] {
                        angle->setValue(0.0);
@@ -557,7 +555,7 @@ void AdjustDialog::startPreview()
             m_previewError = e.message();
         } catch (const std::exception &) {
             m_previewResult = QImage();
-            m_previewError = QStringLiteral("Na náhled úpravy není dost paměti.");
+            m_previewError = tr("Na náhled úpravy není dost paměti.");
         }
     });
     connect(m_previewThread, &QThread::finished, this, &AdjustDialog::previewFinished);
@@ -604,7 +602,7 @@ void AdjustDialog::accept()
         } catch (const PixlaneError &e) {
             m_applyError = e.message();
         } catch (const std::exception &) {
-            m_applyError = QStringLiteral("Na úpravu snímku není dost paměti.");
+            m_applyError = tr("Na úpravu snímku není dost paměti.");
         }
     });
     connect(m_applyThread, &QThread::finished, this, &AdjustDialog::applyFinished);

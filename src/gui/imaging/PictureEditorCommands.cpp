@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -59,19 +60,24 @@ QIcon drawn(const std::function<void(QPainter &)> &draw)
 void PictureEditorCommands::build(QMainWindow *window)
 {
     QStyle *st = window->style();
-    mnNovy = makeAction(window, "mnNovy", QStringLiteral("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnNovy = makeAction(window, "mnNovy", QCoreApplication::translate("PictureEditorCommands", "&Nový"),
+                        QKeySequence(Qt::CTRL | Qt::Key_N));
     mnNovy->setIcon(st->standardIcon(QStyle::SP_FileIcon));
     mnOtevrit =
-        makeAction(window, "mnOtevrit", QStringLiteral("&Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O));
+        makeAction(window, "mnOtevrit", QCoreApplication::translate("PictureEditorCommands", "&Otevřít"),
+                   QKeySequence(Qt::CTRL | Qt::Key_O));
     mnOtevrit->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    mnUlozit = makeAction(window, "mnUlozit", QStringLiteral("&Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnUlozit = makeAction(window, "mnUlozit", QCoreApplication::translate("PictureEditorCommands", "&Uložit"),
+                          QKeySequence(Qt::CTRL | Qt::Key_S));
     mnUlozit->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    mnUlozitJako = makeAction(window, "mnUlozitJako", QStringLiteral("Uložit &Jako..."));
+    mnUlozitJako = makeAction(window, "mnUlozitJako",
+                              QCoreApplication::translate("PictureEditorCommands", "Uložit &Jako..."));
 
-    mnZpet = makeAction(window, "mnZpet", QStringLiteral("&Zpět"));
+    mnZpet = makeAction(window, "mnZpet", QCoreApplication::translate("PictureEditorCommands", "&Zpět"));
     mnZpet->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
     mnVyjmout =
-        makeAction(window, "mnVyjmout", QStringLiteral("&Vyjmout"), QKeySequence(Qt::CTRL | Qt::Key_X));
+        makeAction(window, "mnVyjmout", QCoreApplication::translate("PictureEditorCommands", "&Vyjmout"),
+                   QKeySequence(Qt::CTRL | Qt::Key_X));
     mnVyjmout->setIcon(drawn([](QPainter &p) {
         p.setPen(QPen(Qt::black, 2));
         p.drawEllipse(QRectF(2, 12, 6, 6));
@@ -80,14 +86,16 @@ void PictureEditorCommands::build(QMainWindow *window)
         p.drawLine(QPointF(13, 13), QPointF(5, 2));
     }));
     mnKopirovat =
-        makeAction(window, "mnKopirovat", QStringLiteral("&Kopírovat"), QKeySequence(Qt::CTRL | Qt::Key_C));
+        makeAction(window, "mnKopirovat", QCoreApplication::translate("PictureEditorCommands", "&Kopírovat"),
+                   QKeySequence(Qt::CTRL | Qt::Key_C));
     mnKopirovat->setIcon(drawn([](QPainter &p) {
         p.setPen(QPen(Qt::black, 1.5));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2, 2, 10, 12));
         p.drawRect(QRectF(8, 6, 10, 12));
     }));
-    mnVlozit = makeAction(window, "mnVlozit", QStringLiteral("V&ložit"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnVlozit = makeAction(window, "mnVlozit", QCoreApplication::translate("PictureEditorCommands", "V&ložit"),
+                          QKeySequence(Qt::CTRL | Qt::Key_V));
     mnVlozit->setIcon(drawn([](QPainter &p) {
         p.setPen(QPen(Qt::black, 1.5));
         p.setBrush(QColor(200, 160, 90));
@@ -95,10 +103,13 @@ void PictureEditorCommands::build(QMainWindow *window)
         p.setBrush(Qt::white);
         p.drawRect(QRectF(8, 8, 10, 10));
     }));
-    mnVlozitDoVyberu = makeAction(window, "mnVlozitDoVyberu", QStringLiteral("Vl&ožit do výběru"));
-    mnOriznout = makeAction(window, "mnOriznout", QStringLiteral("Oříznout"));
+    mnVlozitDoVyberu = makeAction(window, "mnVlozitDoVyberu",
+                                  QCoreApplication::translate("PictureEditorCommands", "Vl&ožit do výběru"));
+    mnOriznout =
+        makeAction(window, "mnOriznout", QCoreApplication::translate("PictureEditorCommands", "Oříznout"));
 
-    mnUpravaBarev = makeAction(window, "mnUpravaBarev", QStringLiteral("Úprava &Barev..."));
+    mnUpravaBarev = makeAction(window, "mnUpravaBarev",
+                               QCoreApplication::translate("PictureEditorCommands", "Úprava &Barev..."));
     mnUpravaBarev->setIcon(drawn([](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(230, 40, 40));
@@ -108,13 +119,18 @@ void PictureEditorCommands::build(QMainWindow *window)
         p.setBrush(QColor(40, 80, 230));
         p.drawEllipse(QRectF(4.5, 8, 11, 11));
     }));
-    mnNegativ = makeAction(window, "mnNegativ", QStringLiteral("&Negativ"));
-    mnStupneSedi = makeAction(window, "mnStupneSedi", QStringLiteral("&Stupně šedi"));
-    mnCernobile = makeAction(window, "mnCernobile", QStringLiteral("Převeď na černobílé"));
-    mnTrueColor = makeAction(window, "mnTrueColor", QStringLiteral("Převeď na True color"));
-    mnVymaz = makeAction(window, "mnVymaz", QStringLiteral("&Vymaž"));
+    mnNegativ =
+        makeAction(window, "mnNegativ", QCoreApplication::translate("PictureEditorCommands", "&Negativ"));
+    mnStupneSedi = makeAction(window, "mnStupneSedi",
+                              QCoreApplication::translate("PictureEditorCommands", "&Stupně šedi"));
+    mnCernobile = makeAction(window, "mnCernobile",
+                             QCoreApplication::translate("PictureEditorCommands", "Převeď na černobílé"));
+    mnTrueColor = makeAction(window, "mnTrueColor",
+                             QCoreApplication::translate("PictureEditorCommands", "Převeď na True color"));
+    mnVymaz = makeAction(window, "mnVymaz", QCoreApplication::translate("PictureEditorCommands", "&Vymaž"));
 
-    mnEfekty = makeAction(window, "mnEfekty", QStringLiteral("&Efekty..."));
+    mnEfekty =
+        makeAction(window, "mnEfekty", QCoreApplication::translate("PictureEditorCommands", "&Efekty..."));
     mnEfekty->setIcon(drawn([](QPainter &p) {
         p.setPen(QPen(QColor(120, 60, 180), 2));
         p.drawLine(QPointF(3, 17), QPointF(13, 7));
@@ -122,33 +138,38 @@ void PictureEditorCommands::build(QMainWindow *window)
         for (const QPointF &c : {QPointF(15, 3), QPointF(17, 9), QPointF(11, 2)})
             p.drawPoint(c);
     }));
-    mnRotace = makeAction(window, "mnRotace", QStringLiteral("&Rotace"));
-    mnVertikalni = makeAction(window, "mnVertikalni", QStringLiteral("&Vertikální zrcadlo"));
-    mnHorizontalni = makeAction(window, "mnHorizontalni", QStringLiteral("&Horizontální zrcadlo"));
-    mnVlozDoMasky = makeAction(window, "mnVlozDoMasky", QStringLiteral("Vlož do masky"));
+    mnRotace =
+        makeAction(window, "mnRotace", QCoreApplication::translate("PictureEditorCommands", "&Rotace"));
+    mnVertikalni = makeAction(window, "mnVertikalni",
+                              QCoreApplication::translate("PictureEditorCommands", "&Vertikální zrcadlo"));
+    mnHorizontalni =
+        makeAction(window, "mnHorizontalni",
+                   QCoreApplication::translate("PictureEditorCommands", "&Horizontální zrcadlo"));
+    mnVlozDoMasky = makeAction(window, "mnVlozDoMasky",
+                               QCoreApplication::translate("PictureEditorCommands", "Vlož do masky"));
 
     QMenuBar *bar = window->menuBar();
     bar->setNativeMenuBar(false);
-    mnSoubor = bar->addMenu(QStringLiteral("&Soubor"));
+    mnSoubor = bar->addMenu(QCoreApplication::translate("PictureEditorCommands", "&Soubor"));
     mnSoubor->setObjectName(QStringLiteral("mnSoubor"));
     mnSoubor->addAction(mnNovy);
     mnSoubor->addSeparator();
     mnSoubor->addActions({mnOtevrit, mnUlozit, mnUlozitJako});
-    mnUpravy = bar->addMenu(QStringLiteral("Úpr&avy"));
+    mnUpravy = bar->addMenu(QCoreApplication::translate("PictureEditorCommands", "Úpr&avy"));
     mnUpravy->setObjectName(QStringLiteral("mnUpravy"));
     mnUpravy->addAction(mnZpet);
     mnUpravy->addSeparator();
     mnUpravy->addActions({mnVyjmout, mnKopirovat, mnVlozit, mnVlozitDoVyberu});
     mnUpravy->addSeparator();
     mnUpravy->addAction(mnOriznout);
-    mnObraz = bar->addMenu(QStringLiteral("&Obraz"));
+    mnObraz = bar->addMenu(QCoreApplication::translate("PictureEditorCommands", "&Obraz"));
     mnObraz->setObjectName(QStringLiteral("mnObraz"));
     mnObraz->addAction(mnUpravaBarev);
     mnObraz->addSeparator();
     mnObraz->addActions({mnNegativ, mnStupneSedi, mnCernobile, mnTrueColor});
     mnObraz->addSeparator();
     mnObraz->addAction(mnVymaz);
-    mnNastroje = bar->addMenu(QStringLiteral("&Nástroje"));
+    mnNastroje = bar->addMenu(QCoreApplication::translate("PictureEditorCommands", "&Nástroje"));
     mnNastroje->setObjectName(QStringLiteral("mnNastroje"));
     mnNastroje->addAction(mnEfekty);
     mnNastroje->addSeparator();
@@ -161,14 +182,21 @@ void PictureEditorCommands::build(QMainWindow *window)
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
     toolBar->setIconSize(QSize(20, 20));
-    btNovy = makeButton(toolBar, "btNovy", mnNovy, QStringLiteral("Nový"), &slotNovy);
-    btOtevrit = makeButton(toolBar, "btOtevrit", mnOtevrit, QStringLiteral("Otevřít"), &slotOtevrit);
-    btUlozit = makeButton(toolBar, "btUlozit", mnUlozit, QStringLiteral("Uložit"), &slotUlozit);
+    btNovy = makeButton(toolBar, "btNovy", mnNovy,
+                        QCoreApplication::translate("PictureEditorCommands", "Nový"), &slotNovy);
+    btOtevrit = makeButton(toolBar, "btOtevrit", mnOtevrit,
+                           QCoreApplication::translate("PictureEditorCommands", "Otevřít"), &slotOtevrit);
+    btUlozit = makeButton(toolBar, "btUlozit", mnUlozit,
+                          QCoreApplication::translate("PictureEditorCommands", "Uložit"), &slotUlozit);
     toolBar->addSeparator();
-    btVyjmout = makeButton(toolBar, "btVyjmout", mnVyjmout, QStringLiteral("Vyjmout"));
-    btKopirovat = makeButton(toolBar, "btKopirovat", mnKopirovat, QStringLiteral("Kopírovat"));
-    btVlozit = makeButton(toolBar, "btVlozit", mnVlozit, QStringLiteral("Vložit"));
-    btZpet = makeButton(toolBar, "btZpet", mnZpet, QStringLiteral("Zpět"));
+    btVyjmout = makeButton(toolBar, "btVyjmout", mnVyjmout,
+                           QCoreApplication::translate("PictureEditorCommands", "Vyjmout"));
+    btKopirovat = makeButton(toolBar, "btKopirovat", mnKopirovat,
+                             QCoreApplication::translate("PictureEditorCommands", "Kopírovat"));
+    btVlozit = makeButton(toolBar, "btVlozit", mnVlozit,
+                          QCoreApplication::translate("PictureEditorCommands", "Vložit"));
+    btZpet =
+        makeButton(toolBar, "btZpet", mnZpet, QCoreApplication::translate("PictureEditorCommands", "Zpět"));
     toolBar->addSeparator();
 
     cbZoom = new QComboBox(toolBar);
@@ -178,7 +206,7 @@ void PictureEditorCommands::build(QMainWindow *window)
     cbZoom->addItems({QStringLiteral("Fit"), QStringLiteral("25"), QStringLiteral("33"), QStringLiteral("50"),
                       QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
                       QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("1600")});
-    cbZoom->setToolTip(QStringLiteral("Lupa"));
+    cbZoom->setToolTip(QCoreApplication::translate("PictureEditorCommands", "Lupa"));
     cbZoom->setMinimumContentsLength(5);
     toolBar->addWidget(cbZoom);
     auto *lbPercent = new QLabel(QStringLiteral("%"), toolBar);
@@ -190,12 +218,14 @@ void PictureEditorCommands::build(QMainWindow *window)
     tbZoom->setPageStep(25);
     tbZoom->setTickInterval(1000);
     tbZoom->setTickPosition(QSlider::TicksBelow);
-    tbZoom->setToolTip(QStringLiteral("Lupa"));
+    tbZoom->setToolTip(QCoreApplication::translate("PictureEditorCommands", "Lupa"));
     tbZoom->setFixedWidth(150);
     toolBar->addWidget(tbZoom);
     toolBar->addSeparator();
-    btEfekty = makeButton(toolBar, "btEfekty", mnEfekty, QStringLiteral("Efekty"));
-    btUpravaBarev = makeButton(toolBar, "btUpravaBarev", mnUpravaBarev, QStringLiteral("Úprava barev"));
+    btEfekty = makeButton(toolBar, "btEfekty", mnEfekty,
+                          QCoreApplication::translate("PictureEditorCommands", "Efekty"));
+    btUpravaBarev = makeButton(toolBar, "btUpravaBarev", mnUpravaBarev,
+                               QCoreApplication::translate("PictureEditorCommands", "Úprava barev"));
     toolBar->addSeparator();
 
     const auto tool = [this](const char *name, const QString &hint,
@@ -211,44 +241,50 @@ void PictureEditorCommands::build(QMainWindow *window)
         return button;
     };
     const QPen dash(Qt::black, 1.5, Qt::DashLine);
-    btObjekt = tool("btObjekt", QStringLiteral("Vybrat"), [](QPainter &p) {
-        p.setBrush(Qt::black);
-        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(4, 17), QPointF(8, 13), QPointF(11, 19),
-                                 QPointF(13, 18), QPointF(10, 12), QPointF(15, 12)}));
-    });
-    btVyber = tool("btVyber", QStringLiteral("Vybrat"), [dash](QPainter &p) {
-        p.setPen(dash);
-        p.drawRect(QRectF(2, 4, 16, 12));
-    });
-    btPolygon = tool("btPolygon", QStringLiteral("Vybrat"), [dash](QPainter &p) {
-        p.setPen(dash);
-        p.drawPolygon(QPolygonF({QPointF(3, 16), QPointF(6, 3), QPointF(17, 6), QPointF(14, 17)}));
-    });
-    btElipsa = tool("btElipsa", QStringLiteral("Vybrat"), [dash](QPainter &p) {
-        p.setPen(dash);
-        p.drawEllipse(QRectF(2, 4, 16, 12));
-    });
-    btKouzelnaRuka = tool("btKouzelnaRuka", QStringLiteral("Kouzelná ruka"), [](QPainter &p) {
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(QPointF(3, 17), QPointF(12, 8));
-        p.setPen(QPen(QColor(240, 180, 0), 2));
-        p.drawLine(QPointF(15, 2), QPointF(15, 8));
-        p.drawLine(QPointF(12, 5), QPointF(18, 5));
-    });
-    btText = tool("btText", QStringLiteral("Text"), [](QPainter &p) {
+    btObjekt =
+        tool("btObjekt", QCoreApplication::translate("PictureEditorCommands", "Vybrat"), [](QPainter &p) {
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(4, 17), QPointF(8, 13), QPointF(11, 19),
+                                     QPointF(13, 18), QPointF(10, 12), QPointF(15, 12)}));
+        });
+    btVyber =
+        tool("btVyber", QCoreApplication::translate("PictureEditorCommands", "Vybrat"), [dash](QPainter &p) {
+            p.setPen(dash);
+            p.drawRect(QRectF(2, 4, 16, 12));
+        });
+    btPolygon = tool(
+        "btPolygon", QCoreApplication::translate("PictureEditorCommands", "Vybrat"), [dash](QPainter &p) {
+            p.setPen(dash);
+            p.drawPolygon(QPolygonF({QPointF(3, 16), QPointF(6, 3), QPointF(17, 6), QPointF(14, 17)}));
+        });
+    btElipsa =
+        tool("btElipsa", QCoreApplication::translate("PictureEditorCommands", "Vybrat"), [dash](QPainter &p) {
+            p.setPen(dash);
+            p.drawEllipse(QRectF(2, 4, 16, 12));
+        });
+    btKouzelnaRuka =
+        tool("btKouzelnaRuka", QCoreApplication::translate("PictureEditorCommands", "Kouzelná ruka"),
+             [](QPainter &p) {
+                 p.setPen(QPen(Qt::black, 2));
+                 p.drawLine(QPointF(3, 17), QPointF(12, 8));
+                 p.setPen(QPen(QColor(240, 180, 0), 2));
+                 p.drawLine(QPointF(15, 2), QPointF(15, 8));
+                 p.drawLine(QPointF(12, 5), QPointF(18, 5));
+             });
+    btText = tool("btText", QCoreApplication::translate("PictureEditorCommands", "Text"), [](QPainter &p) {
         QFont f = p.font();
         f.setBold(true);
         f.setPixelSize(16);
         p.setFont(f);
         p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("T"));
     });
-    btRuka = tool("btRuka", QStringLiteral("Ruka"), [](QPainter &p) {
+    btRuka = tool("btRuka", QCoreApplication::translate("PictureEditorCommands", "Ruka"), [](QPainter &p) {
         p.setBrush(QColor(250, 220, 180));
         p.drawRoundedRect(QRectF(4, 8, 12, 10), 3, 3);
         for (int i = 0; i < 4; ++i)
             p.drawRoundedRect(QRectF(4 + i * 3, 2 + (i % 3), 3, 8), 1.5, 1.5);
     });
-    btLupa = tool("btLupa", QStringLiteral("Lupa"), [](QPainter &p) {
+    btLupa = tool("btLupa", QCoreApplication::translate("PictureEditorCommands", "Lupa"), [](QPainter &p) {
         p.setPen(QPen(Qt::black, 2));
         p.drawEllipse(QRectF(2, 2, 11, 11));
         p.drawLine(QPointF(12, 12), QPointF(18, 18));
@@ -259,27 +295,28 @@ void PictureEditorCommands::build(QMainWindow *window)
     edTolerance->setObjectName(QStringLiteral("edTolerance"));
     edTolerance->setRange(0, 255);
     edTolerance->setValue(15);
-    edTolerance->setToolTip(QStringLiteral("Tolerance barvy pro kouzelnou ruku"));
+    edTolerance->setToolTip(
+        QCoreApplication::translate("PictureEditorCommands", "Tolerance barvy pro kouzelnou ruku"));
     toolBar->addWidget(edTolerance);
 
     auto *spacer = new QWidget(toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(spacer);
-    cbPomer = new QCheckBox(QStringLiteral("Poměr stran"), toolBar);
+    cbPomer = new QCheckBox(QCoreApplication::translate("PictureEditorCommands", "Poměr stran"), toolBar);
     cbPomer->setObjectName(QStringLiteral("cbPomer"));
     toolBar->addWidget(cbPomer);
     window->addToolBar(toolBar);
 
     pmText = new QMenu(window);
     pmText->setObjectName(QStringLiteral("pmText"));
-    mnPismo = pmText->addAction(QStringLiteral("Písmo"));
+    mnPismo = pmText->addAction(QCoreApplication::translate("PictureEditorCommands", "Písmo"));
     mnPismo->setObjectName(QStringLiteral("mnPismo"));
-    mnBarva = pmText->addAction(QStringLiteral("Barva"));
+    mnBarva = pmText->addAction(QCoreApplication::translate("PictureEditorCommands", "Barva"));
     mnBarva->setObjectName(QStringLiteral("mnBarva"));
-    mnRoztahni = pmText->addAction(QStringLiteral("Roztáhni"));
+    mnRoztahni = pmText->addAction(QCoreApplication::translate("PictureEditorCommands", "Roztáhni"));
     mnRoztahni->setObjectName(QStringLiteral("mnRoztahni"));
     mnRoztahni->setCheckable(true);
     pmText->addSeparator();
-    mnOdstran = pmText->addAction(QStringLiteral("Odstraň"));
+    mnOdstran = pmText->addAction(QCoreApplication::translate("PictureEditorCommands", "Odstraň"));
     mnOdstran->setObjectName(QStringLiteral("mnOdstran"));
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -35,42 +36,42 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget *parent, SaveFormat format, const S
     auto *form = new QFormLayout;
     switch (format) {
     case SaveFormat::Jpeg:
-        setWindowTitle(QStringLiteral("Možnosti formátu JPEG"));
+        setWindowTitle(tr("Možnosti formátu JPEG"));
         m_quality = spin(this, "seKvalita", 1, 100, options.jpeg.quality);
         m_smoothing = spin(this, "seVyhlazeni", 0, 100, options.jpeg.smoothing);
-        m_progressive = new QCheckBox(QStringLiteral("&Progresivní (postupné zobrazování)"), this);
+        m_progressive = new QCheckBox(tr("&Progresivní (postupné zobrazování)"), this);
         m_progressive->setObjectName(QStringLiteral("cbProgresivni"));
         m_progressive->setChecked(options.jpeg.progressive);
-        form->addRow(QStringLiteral("&Kvalita (1–100):"), m_quality);
-        form->addRow(QStringLiteral("&Vyhlazení (0–100):"), m_smoothing);
+        form->addRow(tr("&Kvalita (1–100):"), m_quality);
+        form->addRow(tr("&Vyhlazení (0–100):"), m_smoothing);
         form->addRow(m_progressive);
         break;
     case SaveFormat::Png:
-        setWindowTitle(QStringLiteral("Možnosti formátu PNG"));
+        setWindowTitle(tr("Možnosti formátu PNG"));
         // zlib's default level is 6.
         m_pngLevel = spin(this, "seKomprese", 0, 9, options.pngLevel < 0 ? 6 : options.pngLevel);
-        form->addRow(QStringLiteral("Úroveň &komprese (0 = žádná, 9 = nejvyšší):"), m_pngLevel);
+        form->addRow(tr("Úroveň &komprese (0 = žádná, 9 = nejvyšší):"), m_pngLevel);
         break;
     case SaveFormat::Tiff:
-        setWindowTitle(QStringLiteral("Možnosti formátu TIFF"));
+        setWindowTitle(tr("Možnosti formátu TIFF"));
         m_tiff = new QComboBox(this);
         m_tiff->setObjectName(QStringLiteral("cbKomprese"));
-        m_tiff->addItem(QStringLiteral("Bez komprese"));
+        m_tiff->addItem(tr("Bez komprese"));
         m_tiff->addItem(QStringLiteral("LZW"));
         m_tiff->setCurrentIndex(options.tiff == TiffCompression::Lzw ? 1 : 0);
-        form->addRow(QStringLiteral("&Komprese:"), m_tiff);
+        form->addRow(tr("&Komprese:"), m_tiff);
         break;
     default:
-        setWindowTitle(QStringLiteral("Možnosti formátu"));
-        form->addRow(new QLabel(QStringLiteral("Tento formát nemá žádné možnosti."), this));
+        setWindowTitle(tr("Možnosti formátu"));
+        form->addRow(new QLabel(tr("Tento formát nemá žádné možnosti."), this));
         break;
     }
     auto *buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("buttons"));
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Zruš"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btZrus"));
+    buttons->addButton(tr("Zruš"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btZrus"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
@@ -101,7 +102,7 @@ SaveOptions SaveOptionsDialog::options() const
 // ---------------------------------------------------------------------------------------------
 
 PictureSaveDialog::PictureSaveDialog(QWidget *parent, const QString &start, const SaveOptions &options)
-    : QFileDialog(parent, QStringLiteral("Uložit snímek"), start), m_options(options)
+    : QFileDialog(parent, tr("Uložit snímek"), start), m_options(options)
 {
     setObjectName(QStringLiteral("PictureSaveDialog"));
     setAcceptMode(QFileDialog::AcceptSave);
@@ -113,7 +114,7 @@ PictureSaveDialog::PictureSaveDialog(QWidget *parent, const QString &start, cons
     if (filters.size() > PictureEdit::DefaultSaveFilterIndex)
         selectNameFilter(filters.at(PictureEdit::DefaultSaveFilterIndex));
 
-    m_optionsButton = new QPushButton(QStringLiteral("&Možnosti formátu..."), this);
+    m_optionsButton = new QPushButton(tr("&Možnosti formátu..."), this);
     m_optionsButton->setObjectName(QStringLiteral("btMoznosti"));
     m_optionsButton->setAutoDefault(false);
     if (auto *box = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))

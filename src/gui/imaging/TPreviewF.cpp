@@ -35,7 +35,7 @@ TPreviewF::TPreviewF(QWidget *parent)
       m_bar(new QProgressBar(this)), m_picture(releasedPicture())
 {
     setObjectName(QStringLiteral("PreviewF"));
-    setWindowTitle(QStringLiteral("Náhled na obrázek"));
+    setWindowTitle(tr("Náhled na obrázek"));
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -53,7 +53,7 @@ TPreviewF::TPreviewF(QWidget *parent)
     m_cbZoom->setText(QStringLiteral("100 %"));
     connect(m_cbZoom, &QCheckBox::toggled, this, [this] { updateView(); });
 
-    auto *btClose = new QPushButton(QStringLiteral("&Close"), this);
+    auto *btClose = new QPushButton(tr("&Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
@@ -119,9 +119,8 @@ void TPreviewF::ShowPreview(const QString &fileName)
     QImage loaded = readPicture(fileName, {}, &error);
     if (loaded.isNull()) {
         m_picture = releasedPicture();
-        throw PixlaneError(error.isEmpty()
-                               ? QStringLiteral("Obrázek %1 nelze načíst.").arg(QDir::toNativeSeparators(fileName))
-                               : error);
+        throw PixlaneError(
+            error.isEmpty() ? tr("Obrázek %1 nelze načíst.").arg(QDir::toNativeSeparators(fileName)) : error);
     }
     m_bar->setValue(100);
     m_picture = std::move(loaded);

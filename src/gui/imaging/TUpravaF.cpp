@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,12 +48,22 @@
 namespace
 {
 
-const QString kCaption = QStringLiteral("Úprava snímku");
+QString kCaption()
+{
+    return QCoreApplication::translate("TUpravaF", "Úprava snímku");
+}
 
-const QString kOrderGone = QStringLiteral(
-    "Zakázka, ze které byl snímek otevřen, už není otevřena k úpravám (byla zavřena, potvrzena, "
-    "odeslána nebo smazána). Do jejího snímku se již nic neuloží.");
-const QString kOfferSaveAs = QStringLiteral("Chcete upravený snímek uložit jinam (Uložit Jako...)?");
+QString kOrderGone()
+{
+    return QCoreApplication::translate(
+        "TUpravaF",
+        "Zakázka, ze které byl snímek otevřen, už není otevřena k úpravám (byla zavřena, potvrzena, "
+        "odeslána nebo smazána). Do jejího snímku se již nic neuloží.");
+}
+QString kOfferSaveAs()
+{
+    return QCoreApplication::translate("TUpravaF", "Chcete upravený snímek uložit jinam (Uložit Jako...)?");
+}
 
 // The save dialog's format options last chosen in this run of the client; each editor
 // starts with them (JPEG's at the editor's own once a picture is loaded).
@@ -70,7 +81,7 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("UpravaF"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCaption());
     resize(800, 600);
 
     m_cmd.build(this);
@@ -115,14 +126,13 @@ TUpravaF::TUpravaF(Interaction &ui, QWidget *parent) : QMainWindow(parent, Qt::W
     };
     chooseFont = [](QWidget *parent, QFont &font) {
         bool ok = false;
-        const QFont chosen =
-            QFontDialog::getFont(&ok, font, parent, QStringLiteral("Písmo"), QFontDialog::ScalableFonts);
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent, tr("Písmo"), QFontDialog::ScalableFonts);
         if (ok)
             font = chosen;
         return ok;
     };
     chooseColour = [](QWidget *parent, QColor &colour) {
-        const QColor chosen = QColorDialog::getColor(colour, parent, QStringLiteral("Barva"));
+        const QColor chosen = QColorDialog::getColor(colour, parent, tr("Barva"));
         if (!chosen.isValid())
             return false;
         colour = chosen;
@@ -250,7 +260,7 @@ TUpravaF *TUpravaF::openOrderItem(TFZakazka *orderWindow, TDM &dm, TArchiv &arch
 {
     const QString path = archiv.GetArchiveFile(archiveId);
     if (path.isEmpty())
-        throw PixlaneError(QStringLiteral("Soubor snímku v archivu chybí"));
+        throw PixlaneError(tr("Soubor snímku v archivu chybí"));
     auto *w = new TUpravaF(dm.ui(), nullptr);
     w->fileName = path;
     w->archiveId = archiveId;
@@ -386,7 +396,7 @@ QImage TUpravaF::flattened() const
 bool TUpravaF::SavePicture()
 {
     if (targetsOrderPicture() && !orderStillEditable())
-        throw PixlaneError(kOrderGone);
+        throw PixlaneError(kOrderGone());
     // The text objects become part of the picture.
     const QImage out = flattened();
     const QString path = fileName;
@@ -652,8 +662,7 @@ void TUpravaF::process(const std::function<QImage(const QImage &)> &operation)
 
 bool TUpravaF::askSaveChanges()
 {
-    switch (m_ui.askYesNoCancel(QStringLiteral("Uložit změny") + QLatin1Char(' ') + windowTitle() +
-                                QLatin1Char('?'))) {
+    switch (m_ui.askYesNoCancel(tr("Uložit změny") + QLatin1Char(' ') + windowTitle() + QLatin1Char('?'))) {
     case Interaction::Answer::Cancel:
         return false;
     case Interaction::Answer::Yes:
@@ -707,8 +716,8 @@ bool TUpravaF::mnUlozitClick()
     if (fileName.isEmpty())
         return mnUlozitJakoClick();
     if (targetsOrderPicture() && !orderStillEditable()) {
-        m_ui.warning(kOrderGone);
-        if (!m_ui.askYesNo(kOfferSaveAs))
+        m_ui.warning(kOrderGone());
+        if (!m_ui.askYesNo(kOfferSaveAs()))
             return false;
         return mnUlozitJakoClick();
     }
@@ -729,7 +738,7 @@ bool TUpravaF::mnUlozitJakoClick()
     if (openedFromOrder &&
         QFileInfo(chosen).absoluteFilePath() == QFileInfo(m_orderPicture).absoluteFilePath() &&
         !orderStillEditable()) {
-        m_ui.warning(kOrderGone);
+        m_ui.warning(kOrderGone());
         return false;
     }
     const QString previous = fileName;

@@ -19,7 +19,7 @@ constexpr QSize kPreview(185, 153);
 TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fRotate"));
-    setWindowTitle(QStringLiteral("Rotace"));
+    setWindowTitle(tr("Rotace"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(333, 254);
@@ -32,7 +32,7 @@ TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
     m_view->setAlignment(Qt::AlignCenter);
     m_view->setStyleSheet(QStringLiteral("background: white"));
 
-    auto *rgUhel = new QGroupBox(QStringLiteral("Úhel"), group);
+    auto *rgUhel = new QGroupBox(tr("Úhel"), group);
     rgUhel->setObjectName(QStringLiteral("rgUhel"));
     auto *angleLayout = new QVBoxLayout(rgUhel);
     m_angles = new QButtonGroup(this);
@@ -45,7 +45,7 @@ TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
         m_angles->addButton(button, i);
         angleLayout->addWidget(button);
     }
-    m_antialiasing = new QCheckBox(QStringLiteral("Antialiasing"), group);
+    m_antialiasing = new QCheckBox(tr("Antialiasing"), group);
     m_antialiasing->setObjectName(QStringLiteral("cbAntialiasing"));
     // The text stands left of the box.
     m_antialiasing->setLayoutDirection(Qt::RightToLeft);
@@ -58,10 +58,10 @@ TfRotate::TfRotate(QWidget *parent) : QDialog(parent)
     groupLayout->addWidget(m_view);
     groupLayout->addLayout(right);
 
-    auto *btOK = new QPushButton(QStringLiteral("OK"), this);
+    auto *btOK = new QPushButton(tr("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    auto *btZrus = new QPushButton(QStringLiteral("Zruš"), this);
+    auto *btZrus = new QPushButton(tr("Zruš"), this);
     btZrus->setObjectName(QStringLiteral("btZrus"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

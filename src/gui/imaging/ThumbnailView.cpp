@@ -82,7 +82,7 @@ ThumbnailView::ThumbnailView(QWidget *parent) : QListWidget(parent)
 
 QString ThumbnailView::missingText()
 {
-    return QStringLiteral("Snímek nelze zobrazit");
+    return tr("Snímek nelze zobrazit");
 }
 
 QListWidgetItem *ThumbnailView::addThumbnail(const QString &caption, int itemId)

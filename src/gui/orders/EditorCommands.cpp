@@ -3,6 +3,7 @@
 #include "EditorIcons.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -26,54 +27,54 @@ QAction *makeAction(QMainWindow *window, const char *name, const QString &captio
 
 void EditorCommands::build(QMainWindow *window)
 {
-    acClose = makeAction(window, "acClose", QStringLiteral("Uzavřít"), QStringLiteral("Uzavřít zakázku"));
+    acClose = makeAction(window, "acClose", QCoreApplication::translate("EditorCommands", "Uzavřít"), QCoreApplication::translate("EditorCommands", "Uzavřít zakázku"));
     acClose->setIcon(EditorIcons::icon(EditorIcons::Close));
-    acPotvrd = makeAction(window, "acPotvrd", QStringLiteral("Potvrdit k odeslání"),
-                          QStringLiteral("Potvrdit k odeslání a uzavřít"));
+    acPotvrd = makeAction(window, "acPotvrd", QCoreApplication::translate("EditorCommands", "Potvrdit k odeslání"),
+                          QCoreApplication::translate("EditorCommands", "Potvrdit k odeslání a uzavřít"));
     acPotvrd->setIcon(EditorIcons::icon(EditorIcons::Confirm));
     acDelete =
-        makeAction(window, "acDelete", QStringLiteral("Smazat zakázku"), QStringLiteral("Smazat zakázku"));
+        makeAction(window, "acDelete", QCoreApplication::translate("EditorCommands", "Smazat zakázku"), QCoreApplication::translate("EditorCommands", "Smazat zakázku"));
     acDelete->setIcon(EditorIcons::icon(EditorIcons::Delete));
-    acUnmark = makeAction(window, "acUnmark", QStringLiteral("Zpět do rozpracovaných"),
-                          QStringLiteral("Zpět do rozpracovaných"));
+    acUnmark = makeAction(window, "acUnmark", QCoreApplication::translate("EditorCommands", "Zpět do rozpracovaných"),
+                          QCoreApplication::translate("EditorCommands", "Zpět do rozpracovaných"));
     acUnmark->setIcon(EditorIcons::icon(EditorIcons::Unmark));
     acUnmark->setEnabled(false);
-    acSberna = makeAction(window, "acSberna", QStringLiteral("Výběr sběrny"), QStringLiteral("Změna sběrny"));
+    acSberna = makeAction(window, "acSberna", QCoreApplication::translate("EditorCommands", "Výběr sběrny"), QCoreApplication::translate("EditorCommands", "Změna sběrny"));
     acSberna->setIcon(EditorIcons::icon(EditorIcons::CollectionPoint));
-    acPreview = makeAction(window, "acPreview", QStringLiteral("Náhled"), QStringLiteral("Náhled snímku"));
+    acPreview = makeAction(window, "acPreview", QCoreApplication::translate("EditorCommands", "Náhled"), QCoreApplication::translate("EditorCommands", "Náhled snímku"));
     acPreview->setIcon(EditorIcons::icon(EditorIcons::Preview));
     acPreview->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     acUpravy =
-        makeAction(window, "acUpravy", QStringLiteral("U&pravit snímek"), QStringLiteral("Upravit snímek"));
+        makeAction(window, "acUpravy", QCoreApplication::translate("EditorCommands", "U&pravit snímek"), QCoreApplication::translate("EditorCommands", "Upravit snímek"));
     acUpravy->setIcon(EditorIcons::icon(EditorIcons::Edit));
     // The mask composition opens a window of its own, which this client does not have yet.
-    acMaska = makeAction(window, "acMaska", QStringLiteral("&Vytvořit z masky"),
-                         QStringLiteral("Vytvořit snímek z masky"));
+    acMaska = makeAction(window, "acMaska", QCoreApplication::translate("EditorCommands", "&Vytvořit z masky"),
+                         QCoreApplication::translate("EditorCommands", "Vytvořit snímek z masky"));
     acMaska->setIcon(EditorIcons::icon(EditorIcons::Mask));
     acMaska->setEnabled(false);
     acAddFile =
-        makeAction(window, "acAddFile", QStringLiteral("Vlož soubor"), QStringLiteral("Vložit nový soubor"));
+        makeAction(window, "acAddFile", QCoreApplication::translate("EditorCommands", "Vlož soubor"), QCoreApplication::translate("EditorCommands", "Vložit nový soubor"));
     acAddFile->setIcon(EditorIcons::icon(EditorIcons::AddFile));
     acAddFile->setShortcut(QKeySequence(Qt::Key_Insert));
-    acDelFile = makeAction(window, "acDelFile", QStringLiteral("O&dstraň soubor"),
-                           QStringLiteral("Dostraň soubor ze zakázky"));
+    acDelFile = makeAction(window, "acDelFile", QCoreApplication::translate("EditorCommands", "O&dstraň soubor"),
+                           QCoreApplication::translate("EditorCommands", "Dostraň soubor ze zakázky"));
     acDelFile->setIcon(EditorIcons::icon(EditorIcons::RemoveFile));
     acDelFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    acCopy = makeAction(window, "acCopy", QStringLiteral("Duplikuj snímek"),
-                        QStringLiteral("Vytvořit duplikát snímku"));
+    acCopy = makeAction(window, "acCopy", QCoreApplication::translate("EditorCommands", "Duplikuj snímek"),
+                        QCoreApplication::translate("EditorCommands", "Vytvořit duplikát snímku"));
     acCopy->setIcon(EditorIcons::icon(EditorIcons::Copy));
 
     QMenuBar *bar = window->menuBar();
     bar->setNativeMenuBar(false);
-    QMenu *mnZakazka = bar->addMenu(QStringLiteral("Zakázka"));
+    QMenu *mnZakazka = bar->addMenu(QCoreApplication::translate("EditorCommands", "Zakázka"));
     mnZakazka->setObjectName(QStringLiteral("mnZakazka"));
     mnZakazka->addAction(acSberna);
     mnZakazka->addSeparator();
     mnZakazka->addActions({acPotvrd, acDelete, acUnmark});
     mnZakazka->addSeparator();
     mnZakazka->addAction(acClose);
-    QMenu *mnSoubor = bar->addMenu(QStringLiteral("Soubor"));
+    QMenu *mnSoubor = bar->addMenu(QCoreApplication::translate("EditorCommands", "Soubor"));
     mnSoubor->setObjectName(QStringLiteral("mnSoubor"));
     mnSoubor->addActions({acAddFile, acDelFile, acPreview, acCopy, acUpravy, acMaska});
 

@@ -1,5 +1,6 @@
 #include "ItemListView.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -14,19 +15,19 @@ namespace
 {
 
 struct ColumnSpec {
-    QString caption;
+    const char *caption; // translated in the context "ItemListView" when shown
     int width; // 0: the view's default
     bool right;
 };
 
 const ColumnSpec kColumns[] = {
-    {QStringLiteral("Kvalita / Popis"), 130, false},
-    {QStringLiteral("Název"), 80, false},
-    {QStringLiteral("Velikost"), 70, true},
-    {QStringLiteral("Množství"), 55, true},
-    {QStringLiteral("Práce"), 60, false},
-    {QStringLiteral("Povrch"), 60, false},
-    {QStringLiteral("Formát"), 0, false},
+    {QT_TRANSLATE_NOOP("ItemListView", "Kvalita / Popis"), 130, false},
+    {QT_TRANSLATE_NOOP("ItemListView", "Název"), 80, false},
+    {QT_TRANSLATE_NOOP("ItemListView", "Velikost"), 70, true},
+    {QT_TRANSLATE_NOOP("ItemListView", "Množství"), 55, true},
+    {QT_TRANSLATE_NOOP("ItemListView", "Práce"), 60, false},
+    {QT_TRANSLATE_NOOP("ItemListView", "Povrch"), 60, false},
+    {QT_TRANSLATE_NOOP("ItemListView", "Formát"), 0, false},
 };
 
 QIcon lightIcon(ItemListView::Light light)
@@ -70,7 +71,7 @@ ItemListView::ItemListView(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(EditorData::ColumnCount);
     QTreeWidgetItem *header = headerItem();
     for (int c = 0; c < EditorData::ColumnCount; ++c) {
-        header->setText(c, kColumns[c].caption);
+        header->setText(c, tr(kColumns[c].caption));
         header->setTextAlignment(c, (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         if (kColumns[c].width > 0)
             this->header()->resizeSection(c, kColumns[c].width);

@@ -53,15 +53,14 @@ ItemSettingsPanel::ItemSettingsPanel(QWidget *parent) : QWidget(parent)
     m_lookPraceSoubor->setMinimumContentsLength(12);
     m_cbPovrch = new QComboBox;
     m_cbPovrch->setObjectName(QStringLiteral("cbPovrch"));
-    m_cbPovrch->addItems({QStringLiteral("Mat"), QStringLiteral("Lesk")});
+    m_cbPovrch->addItems({tr("Mat"), tr("Lesk")});
     m_cbFormat = new QComboBox;
     m_cbFormat->setObjectName(QStringLiteral("cbFormat"));
-    m_cbFormat->addItems({QStringLiteral("Panoráma"), QStringLiteral("Ořez"), QStringLiteral("Bílé okraje")});
+    m_cbFormat->addItems({tr("Panoráma"), tr("Ořez"), tr("Bílé okraje")});
     m_cbHobby = new QComboBox;
     m_cbHobby->setObjectName(QStringLiteral("cbHobby"));
     m_cbHobby->setIconSize(QSize(16, 16));
-    const QString placements[] = {QStringLiteral("Obr. uprostřed"), QStringLiteral("Obr. vlevo ucha"),
-                                  QStringLiteral("Obr. vpravo ucha")};
+    const QString placements[] = {tr("Obr. uprostřed"), tr("Obr. vlevo ucha"), tr("Obr. vpravo ucha")};
     for (int i = 0; i < 3; ++i)
         m_cbHobby->addItem(cupIcon(i), placements[i]);
     for (QComboBox *box : {m_cbPovrch, m_cbFormat, m_cbHobby})
@@ -69,7 +68,7 @@ ItemSettingsPanel::ItemSettingsPanel(QWidget *parent) : QWidget(parent)
     m_edPopis = new QLineEdit;
     m_edPopis->setObjectName(QStringLiteral("edPopis"));
     // Applying the panel is driven by the boxes' own events; the button stays out of sight.
-    m_btSet = new QPushButton(QStringLiteral("Nastavit"));
+    m_btSet = new QPushButton(tr("Nastavit"));
     m_btSet->setObjectName(QStringLiteral("btSet"));
     m_btSet->setVisible(false);
 
@@ -78,17 +77,17 @@ ItemSettingsPanel::ItemSettingsPanel(QWidget *parent) : QWidget(parent)
         l->setBuddy(buddy);
         return l;
     };
-    grid->addWidget(label(QStringLiteral("&Množství"), m_edMnozstvi), 0, 0);
+    grid->addWidget(label(tr("&Množství"), m_edMnozstvi), 0, 0);
     grid->addWidget(m_edMnozstvi, 0, 1);
-    grid->addWidget(label(QStringLiteral("&Práce :"), m_lookPraceSoubor), 0, 2);
+    grid->addWidget(label(tr("&Práce :"), m_lookPraceSoubor), 0, 2);
     grid->addWidget(m_lookPraceSoubor, 0, 3, 1, 3);
-    grid->addWidget(label(QStringLiteral("Povrch"), m_cbPovrch), 1, 0);
+    grid->addWidget(label(tr("Povrch"), m_cbPovrch), 1, 0);
     grid->addWidget(m_cbPovrch, 1, 1);
-    grid->addWidget(label(QStringLiteral("Formát"), m_cbFormat), 1, 2);
+    grid->addWidget(label(tr("Formát"), m_cbFormat), 1, 2);
     grid->addWidget(m_cbFormat, 1, 3);
-    grid->addWidget(label(QStringLiteral("Hobby"), m_cbHobby), 1, 4);
+    grid->addWidget(label(tr("Hobby"), m_cbHobby), 1, 4);
     grid->addWidget(m_cbHobby, 1, 5);
-    grid->addWidget(label(QStringLiteral("Popis :"), m_edPopis), 2, 0);
+    grid->addWidget(label(tr("Popis :"), m_edPopis), 2, 0);
     grid->addWidget(m_edPopis, 2, 1, 1, 6);
     grid->addWidget(m_btSet, 3, 0);
     // A wide window widens the description, not the boxes.

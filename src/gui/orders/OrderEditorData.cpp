@@ -1,8 +1,10 @@
 #include "OrderEditorData.h"
 
+#include "LanguageCode.h"
 #include "Sql.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -31,10 +33,10 @@ const QString qrArchivOfSoubor = QStringLiteral("select ArchivID from soubor whe
 const QString qrSberna = QStringLiteral("select * from Kooperant where Kooperant=:Kooperant");
 const QString qrPraceOfZakazka = QStringLiteral("select Prace from zakazka where zakazkaID=:ZakazkaID");
 
-// The language of the work descriptions the client asks for.
+// The language of the work descriptions the client asks for: the running translation's.
 QString descriptionLanguage()
 {
-    return QStringLiteral("CZ");
+    return languageCode();
 }
 
 QDateTime dateTimeOf(const QVariant &value)
@@ -193,7 +195,7 @@ EditorData::Point EditorData::readPoint(const QSqlDatabase &master, const QStrin
 
 QString EditorData::missingWorkText()
 {
-    return QStringLiteral("Práce není v katalogu");
+    return QCoreApplication::translate("EditorData", "Práce není v katalogu");
 }
 
 QString EditorData::surfaceText(const Work *work, int modifier)
@@ -202,9 +204,9 @@ QString EditorData::surfaceText(const Work *work, int modifier)
         return {};
     switch (modifier & 7) {
     case 0:
-        return QStringLiteral("Mat");
+        return QCoreApplication::translate("EditorData", "Mat");
     case 1:
-        return QStringLiteral("Lesk");
+        return QCoreApplication::translate("EditorData", "Lesk");
     default:
         return QStringLiteral("???");
     }
@@ -216,11 +218,11 @@ QString EditorData::formatText(const Work *work, int modifier)
         return {};
     switch ((modifier >> 3) & 3) {
     case 0:
-        return QStringLiteral("Panorama");
+        return QCoreApplication::translate("EditorData", "Panorama");
     case 1:
-        return QStringLiteral("Ořez");
+        return QCoreApplication::translate("EditorData", "Ořez");
     case 2:
-        return QStringLiteral("Okraje");
+        return QCoreApplication::translate("EditorData", "Okraje");
     default:
         return QStringLiteral("???");
     }

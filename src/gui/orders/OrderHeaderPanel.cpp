@@ -23,7 +23,7 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     QFont bold = font();
     bold.setBold(true);
     auto *priceRow = new QHBoxLayout;
-    auto *lbCenaCaption = new QLabel(QStringLiteral("Cena :"));
+    auto *lbCenaCaption = new QLabel(tr("Cena :"));
     lbCenaCaption->setFont(bold);
     lbCena = new QLabel;
     lbCena->setObjectName(QStringLiteral("lbCena"));
@@ -33,7 +33,7 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     upperLayout->addLayout(priceRow);
 
     auto *pointRow = new QHBoxLayout;
-    auto *lbSberna = new QLabel(QStringLiteral("Cílová sběrna :"));
+    auto *lbSberna = new QLabel(tr("Cílová sběrna :"));
     lbSberna->setObjectName(QStringLiteral("lbSberna"));
     QFont boldUnderlined = bold;
     boldUnderlined.setUnderline(true);
@@ -57,7 +57,7 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     m_pointLabels = {lbSberna, m_lbKooperant, m_lbNazev, m_lbUlice, m_lbMesto, m_lbTelefon};
     for (QLabel *label : m_pointLabels) {
         label->setCursor(Qt::PointingHandCursor);
-        label->setToolTip(QStringLiteral("Výběr sběrny"));
+        label->setToolTip(tr("Výběr sběrny"));
         label->installEventFilter(this);
     }
 
@@ -79,14 +79,14 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     edSMS = new QLineEdit;
     edSMS->setObjectName(QStringLiteral("edSMS"));
     edSMS->setMaxLength(128);
-    form->addRow(QStringLiteral("Zákazník :"), edZakaznik);
-    form->addRow(QStringLiteral("EMail :"), edEMail);
-    form->addRow(QStringLiteral("SMS :"), edSMS);
-    cbVypaleni = new QCheckBox(QStringLiteral("Vypálení na CD"));
+    form->addRow(tr("Zákazník :"), edZakaznik);
+    form->addRow(tr("EMail :"), edEMail);
+    form->addRow(tr("SMS :"), edSMS);
+    cbVypaleni = new QCheckBox(tr("Vypálení na CD"));
     cbVypaleni->setObjectName(QStringLiteral("cbVypaleni"));
-    cbKalibrace = new QCheckBox(QStringLiteral("Kalibrační snímek"));
+    cbKalibrace = new QCheckBox(tr("Kalibrační snímek"));
     cbKalibrace->setObjectName(QStringLiteral("cbKalibrace"));
-    cbKalibrace->setToolTip(QStringLiteral("Vložit do zakázky kalibrační snímek"));
+    cbKalibrace->setToolTip(tr("Vložit do zakázky kalibrační snímek"));
     form->addRow(cbVypaleni);
     form->addRow(cbKalibrace);
     lookPrace = new QComboBox;
@@ -94,10 +94,10 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     lookPrace->setMaxVisibleItems(8);
     lookPrace->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lookPrace->setMinimumContentsLength(8);
-    auto *lbPrace = new QLabel(QStringLiteral("&Práce :"));
+    auto *lbPrace = new QLabel(tr("&Práce :"));
     lbPrace->setBuddy(lookPrace);
     form->addRow(lbPrace, lookPrace);
-    pcOrder->addTab(tsZakazka, QStringLiteral("Zakázka"));
+    pcOrder->addTab(tsZakazka, tr("Zakázka"));
 
     tsPoznamka = new QWidget;
     tsPoznamka->setObjectName(QStringLiteral("tsPoznamka"));
@@ -106,7 +106,7 @@ OrderHeaderPanel::OrderHeaderPanel(QWidget *parent) : QWidget(parent)
     mePozn = new QPlainTextEdit;
     mePozn->setObjectName(QStringLiteral("mePozn"));
     noteLayout->addWidget(mePozn);
-    pcOrder->addTab(tsPoznamka, QStringLiteral("Poznámka pro laboratoř"));
+    pcOrder->addTab(tsPoznamka, tr("Poznámka pro laboratoř"));
     upperLayout->addWidget(pcOrder, 1);
 }
 

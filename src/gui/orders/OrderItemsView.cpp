@@ -18,6 +18,7 @@
 #include "ThumbnailView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,8 +29,14 @@
 namespace
 {
 
-const QString kNoWorkForPicture = QStringLiteral("Nemáte vybranou práci pro vložení snímku !");
-const QString kLoadingPicture = QStringLiteral("Načítám obrázek");
+QString kNoWorkForPicture()
+{
+    return QCoreApplication::translate("OrderItemsView", "Nemáte vybranou práci pro vložení snímku !");
+}
+QString kLoadingPicture()
+{
+    return QCoreApplication::translate("OrderItemsView", "Načítám obrázek");
+}
 
 } // namespace
 
@@ -50,7 +57,7 @@ OrderItemsView::OrderItemsView(EditorState &state, PreviewPages *previews, QWidg
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_list = new ItemListView;
     listLayout->addWidget(m_list);
-    m_pages->addTab(m_tsSoubory, QStringLiteral("Soubory"));
+    m_pages->addTab(m_tsSoubory, tr("Soubory"));
 
     m_tsNahledy = new QWidget;
     m_tsNahledy->setObjectName(QStringLiteral("tsNahledy"));
@@ -60,7 +67,7 @@ OrderItemsView::OrderItemsView(EditorState &state, PreviewPages *previews, QWidg
     m_thumbs->setObjectName(QStringLiteral("Thumbs"));
     m_thumbs->setContextMenuPolicy(Qt::CustomContextMenu);
     thumbLayout->addWidget(m_thumbs);
-    m_pages->addTab(m_tsNahledy, QStringLiteral("Náhledy"));
+    m_pages->addTab(m_tsNahledy, tr("Náhledy"));
     layout->addWidget(m_pages, 1);
 
     connect(m_panel, &ItemSettingsPanel::valueChanged, this,
@@ -158,7 +165,7 @@ const EditorData::Work *OrderItemsView::work(int code) const
 void OrderItemsView::requireItemWork() const
 {
     if (workBoxValue(workBox()) == 0)
-        throw PixlaneError(kNoWorkForPicture);
+        throw PixlaneError(kNoWorkForPicture());
 }
 
 void OrderItemsView::itemWorkChanged()
@@ -335,7 +342,7 @@ void OrderItemsView::LViewSelectItem(int row, bool selected)
         const FlagScope sync(m_state.syncing, true);
         const EditorData::Item *item = itemOfRow(row);
         if (!item) {
-            m_state.dm.ui().information(QStringLiteral("Nenalezeno"));
+            m_state.dm.ui().information(tr("Nenalezeno"));
         } else {
             setWorkBox(workBox(), item->work);
             m_panel->enableOptionBoxes(work(item->work));
@@ -353,7 +360,7 @@ int OrderItemsView::AddPicture(const QString &fileName, int archiveId, bool warn
         work = orderWork;
     // An item without a work could be neither priced nor checked nor sent.
     if (work == 0)
-        throw PixlaneError(kNoWorkForPicture);
+        throw PixlaneError(kNoWorkForPicture());
     const int id = m_state.orders.AddPicture(m_state.orderId, fileName, archiveId, work, m_panel->quantity(),
                                              m_panel->modifier());
     if (id < 0)
@@ -389,10 +396,10 @@ void OrderItemsView::addFiles(const QStringList &paths, int orderWork)
     ui.progressShow(int(paths.size()));
     for (int i = 0; i < paths.size(); ++i) {
         const QString &path = paths.at(i);
-        ui.progressText(path, kLoadingPicture);
+        ui.progressText(path, kLoadingPicture());
         ui.progressValue(i + 1);
         if (QFileInfo(path).isDir()) {
-            ui.information(QStringLiteral("Nelze přijímat celé adresáře, pouze soubory !") +
+            ui.information(tr("Nelze přijímat celé adresáře, pouze soubory !") +
                            QLatin1Char(' ') + path);
             continue;
         }
@@ -412,7 +419,7 @@ void OrderItemsView::removeSelected()
 {
     if (selectedRow() < 0)
         return;
-    if (!m_state.dm.ui().askYesNo(QStringLiteral("Smazat soubory ze zakázky ?")))
+    if (!m_state.dm.ui().askYesNo(tr("Smazat soubory ze zakázky ?")))
         return;
     QList<int> ids;
     const bool onThumbnails = thumbnailPageShown();
@@ -441,7 +448,7 @@ void OrderItemsView::removeSelected()
         tx.commit();
     }
     if (const QStringList failures = release.finish(); !failures.isEmpty())
-        m_state.dm.ui().error(QStringLiteral("Tyto soubory se nepodařilo smazat:\n%1").arg(failures.join(QLatin1Char('\n'))));
+        m_state.dm.ui().error(tr("Tyto soubory se nepodařilo smazat:\n%1").arg(failures.join(QLatin1Char('\n'))));
     if (onThumbnails) {
         if (QListWidgetItem *cell = m_thumbs->currentItem(); cell && !ids.isEmpty())
             delete m_thumbs->takeItem(m_thumbs->row(cell));

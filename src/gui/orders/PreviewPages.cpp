@@ -6,6 +6,7 @@
 #include "TArchiv.h"
 #include "ThumbnailLoader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -14,8 +15,14 @@
 namespace
 {
 
-const QString kPictureFileMissing = QStringLiteral("Soubor snímku v archivu chybí");
-const QString kPictureUnreadable = QStringLiteral("Snímek nelze načíst");
+QString kPictureFileMissing()
+{
+    return QCoreApplication::translate("PreviewPages", "Soubor snímku v archivu chybí");
+}
+QString kPictureUnreadable()
+{
+    return QCoreApplication::translate("PreviewPages", "Snímek nelze načíst");
+}
 
 // Sets a flag for a scope and puts the old value back on every way out.
 struct Raised {
@@ -39,7 +46,7 @@ PreviewPages::PreviewPages(TDM &dm, TArchiv &archiv, QWidget *parent)
 
     m_tsBezNahledu = new QWidget;
     m_tsBezNahledu->setObjectName(QStringLiteral("tsBezNahledu"));
-    addTab(m_tsBezNahledu, QStringLiteral("Bez náhledu"));
+    addTab(m_tsBezNahledu, tr("Bez náhledu"));
     auto makeImagePage = [](const char *pageName, const char *imageName, const char *barName,
                             PictureBox *&image, QProgressBar *&bar) {
         auto *page = new QWidget;
@@ -62,12 +69,12 @@ PreviewPages::PreviewPages(TDM &dm, TArchiv &archiv, QWidget *parent)
     m_tsVystup = makeImagePage("tsVystup", "ImageOut", "PBVystup", m_imageOut, m_pbVystup);
     // White borders of the output must not vanish into a white page.
     m_imageOut->setGround(QColor(0x80, 0x80, 0x80));
-    addTab(m_tsNahled, QStringLiteral("Náhled"));
-    addTab(m_tsVystup, QStringLiteral("Finální výstup"));
+    addTab(m_tsNahled, tr("Náhled"));
+    addTab(m_tsVystup, tr("Finální výstup"));
 
     connect(m_pictureLoader, &ThumbnailLoader::loaded, this, [this](int, const QImage &image) {
         if (image.isNull())
-            m_image->setPlaceholder(kPictureUnreadable);
+            m_image->setPlaceholder(kPictureUnreadable());
         else
             m_image->setImage(image);
         // The bar under the picture goes back to 0 once the picture is in.
@@ -126,7 +133,7 @@ void PreviewPages::showPicture(const EditorData::Item &item)
     m_pictureLoader->cancel();
     m_pbNahled->setValue(0);
     if (path.isEmpty()) {
-        m_image->setPlaceholder(kPictureFileMissing);
+        m_image->setPlaceholder(kPictureFileMissing());
         return;
     }
     m_image->clear();

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -44,8 +45,14 @@
 namespace
 {
 
-const QString kCaption = QStringLiteral("Zakázka");
-const QString kPictureFileMissing = QStringLiteral("Soubor snímku v archivu chybí");
+QString kCaption()
+{
+    return QCoreApplication::translate("TFZakazka", "Zakázka");
+}
+QString kPictureFileMissing()
+{
+    return QCoreApplication::translate("TFZakazka", "Soubor snímku v archivu chybí");
+}
 
 QString dateText(const QDateTime &dt)
 {
@@ -64,7 +71,7 @@ TFZakazka::TFZakazka(TDM &dm, TArchiv &archiv, Orders &orders, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FZakazka"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kCaption());
     resize(771, 568);
 
     m_chooseFiles = [](QWidget *parent, const QString &filter) {
@@ -255,16 +262,15 @@ void TFZakazka::FormShow()
     const std::optional<EditorData::Order> order =
         EditorData::readOrder(m_state->dm.userDb(), m_state->orderId);
     if (!order)
-        throw PixlaneError(QStringLiteral("Zakázka %1 neexistuje.").arg(m_state->orderId));
+        throw PixlaneError(tr("Zakázka %1 neexistuje.").arg(m_state->orderId));
     m_state->order = *order;
     m_state->orderOpen = true;
     showCollectionPoint();
     // The group and the CD charge stay as they are now for the window's whole life.
     m_group = m_state->orders.BusinessGroup(m_state->order.point);
     m_cdPrice = m_state->orders.CDPrice(m_group);
-    m_header->cbVypaleni->setText(CDCheckBoxCaption(QStringLiteral("Vypálení na CD"),
-                                                    m_state->dm.GetMasterConfig(QStringLiteral("FORMATMENY")),
-                                                    m_cdPrice));
+    m_header->cbVypaleni->setText(CDCheckBoxCaption(
+        tr("Vypálení na CD"), m_state->dm.GetMasterConfig(QStringLiteral("FORMATMENY")), m_cdPrice));
 
     {
         const FlagScope hold(m_state->holdWorkChanges, true);
@@ -280,29 +286,29 @@ void TFZakazka::FormShow()
     QString word;
     switch (m_state->order.type) {
     case Orders::Normal:
-        word = QStringLiteral(" Normal");
+        word = tr(" Normal");
         break;
     case Orders::Express:
-        word = QStringLiteral(" Express");
+        word = tr(" Express");
         m_items->workBox()->setEnabled(false);
         break;
     case Orders::Hobby:
-        word = QStringLiteral(" Hobby");
+        word = tr(" Hobby");
         m_previews->removeOutputPage();
         break;
     default:
         break;
     }
-    QString caption = kCaption + word;
+    QString caption = kCaption() + word;
     switch (m_state->order.status) {
     case Orders::InProgress:
-        caption += QStringLiteral(" - Datum založení ") + dateText(m_state->order.created);
+        caption += tr(" - Datum založení ") + dateText(m_state->order.created);
         break;
     case Orders::Confirmed:
-        caption += QStringLiteral(" - Datum potvrzení ") + dateText(m_state->order.confirmed);
+        caption += tr(" - Datum potvrzení ") + dateText(m_state->order.confirmed);
         break;
     case Orders::Sent:
-        caption += QStringLiteral(" - Datum odeslání ") + dateText(m_state->order.sent);
+        caption += tr(" - Datum odeslání ") + dateText(m_state->order.sent);
         break;
     default:
         break;
@@ -344,14 +350,14 @@ void TFZakazka::applyReadOnlyRules()
     }
     m_cmd.lbInfo->clear();
     if (m_state->order.status == Orders::Confirmed) {
-        m_cmd.lbInfo->setText(QStringLiteral("Zakázka je potvrzena, již nelze upravovat !"));
+        m_cmd.lbInfo->setText(tr("Zakázka je potvrzena, již nelze upravovat !"));
         // Once the laboratory knows the order it can no longer be taken back here.
         if (m_state->order.idCentra != 0)
             m_cmd.acDelete->setEnabled(false);
         else
             m_cmd.acUnmark->setEnabled(true);
     } else if (m_state->order.status == Orders::Sent) {
-        m_cmd.lbInfo->setText(QStringLiteral("Zakázka je již odeslána, nelze upravovat a nejsou náhledy !"));
+        m_cmd.lbInfo->setText(tr("Zakázka je již odeslána, nelze upravovat a nejsou náhledy !"));
         m_previews->disablePicturePages();
         m_cmd.acPreview->setEnabled(false);
     }
@@ -481,7 +487,7 @@ void TFZakazka::FormClose()
 {
     // A deleted order has nothing left to refuse.
     if (EditorData::orderLacksWork(m_state->dm.userDb(), m_state->orderId))
-        throw PixlaneError(QStringLiteral("Prosím vyplňte kód práce!"));
+        throw PixlaneError(tr("Prosím vyplňte kód práce!"));
     saveOrderEdits();
     setAcceptDrops(false);
 }
@@ -531,7 +537,7 @@ void TFZakazka::LookPraceChange(QComboBox *sender)
         m_items->panel()->enableOptionBoxes(m_items->work(code));
         allItems = true;
     } else {
-        allItems = m_state->dm.ui().askYesNo(QStringLiteral("Chcete změnit práci u všech snímků zakázky ?"));
+        allItems = m_state->dm.ui().askYesNo(tr("Chcete změnit práci u všech snímků zakázky ?"));
     }
     if (allItems) {
         OrderEdit::setWorkOfAllItems(m_state->dm, m_state->orderId, code);
@@ -614,7 +620,7 @@ void TFZakazka::acPreviewExecute()
         return;
     const QString path = m_state->archiv.GetArchiveFile(item->archiveId);
     if (path.isEmpty())
-        throw PixlaneError(kPictureFileMissing);
+        throw PixlaneError(kPictureFileMissing());
     if (!m_preview)
         m_preview = new TPreviewF(this);
     m_preview->ShowPreview(path);

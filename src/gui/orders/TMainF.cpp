@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -51,7 +52,10 @@
 namespace
 {
 
-const QString kCaption = QStringLiteral("Lumora - Offline client pro přípravu zakázky virtuální sběrny");
+QString kCaption()
+{
+    return QCoreApplication::translate("TMainF", "Lumora - Offline client pro přípravu zakázky virtuální sběrny");
+}
 
 // No explicit order: the list shows the orders as the database returns them.
 
@@ -67,33 +71,33 @@ struct FolderRule {
 const FolderRule &folderRule(int index)
 {
     static const FolderRule rules[] = {
-        {QStringLiteral("Rozpracované zakázky"), 0, QStringLiteral("DatumZalozeni"),
-         QStringLiteral("Datum založení"), true, true, false, false, false, false},
-        {QStringLiteral("Zakázky k odeslání"), 1, QStringLiteral("DatumPotvrzeni"),
-         QStringLiteral("Datum potvrzení"), false, true, true, true, true, true},
-        {QStringLiteral("Odeslané zakázky"), 2, QStringLiteral("DatumOdeslani"),
-         QStringLiteral("Datum odeslání"), false, true, false, false, false, false},
+        {QCoreApplication::translate("TMainF", "Rozpracované zakázky"), 0, QStringLiteral("DatumZalozeni"),
+         QCoreApplication::translate("TMainF", "Datum založení"), true, true, false, false, false, false},
+        {QCoreApplication::translate("TMainF", "Zakázky k odeslání"), 1, QStringLiteral("DatumPotvrzeni"),
+         QCoreApplication::translate("TMainF", "Datum potvrzení"), false, true, true, true, true, true},
+        {QCoreApplication::translate("TMainF", "Odeslané zakázky"), 2, QStringLiteral("DatumOdeslani"),
+         QCoreApplication::translate("TMainF", "Datum odeslání"), false, true, false, false, false, false},
     };
     return rules[qBound(0, index, 2)];
 }
 
 struct ColumnSpec {
-    QString caption;
+    const char *caption; // translated in the context "TMainF" when shown
     bool right;
     int width;
 };
 
 const ColumnSpec kColumns[] = {
-    {QString(), false, 110},
-    {QStringLiteral("Cena"), true, 60},
-    {QStringLiteral("CD"), false, 35},
-    {QStringLiteral("ID Centra"), false, 60},
-    {QStringLiteral("Sběrna"), true, 60},
-    {QStringLiteral("Souborů"), true, 52},
-    {QStringLiteral("Velikost"), true, 65},
+    {"", false, 110},
+    {QT_TRANSLATE_NOOP("TMainF", "Cena"), true, 60},
+    {"CD", false, 35},
+    {QT_TRANSLATE_NOOP("TMainF", "ID Centra"), false, 60},
+    {QT_TRANSLATE_NOOP("TMainF", "Sběrna"), true, 60},
+    {QT_TRANSLATE_NOOP("TMainF", "Souborů"), true, 52},
+    {QT_TRANSLATE_NOOP("TMainF", "Velikost"), true, 65},
     // The list view's own default width.
-    {QStringLiteral("Typ"), false, 50},
-    {QStringLiteral("Poznámka"), false, 250},
+    {QT_TRANSLATE_NOOP("TMainF", "Typ"), false, 50},
+    {QT_TRANSLATE_NOOP("TMainF", "Poznámka"), false, 250},
 };
 
 // The stored moment as wall-clock date and time. Kept apart on purpose: a QDateTime in
@@ -164,7 +168,7 @@ QString idCentraText(int id)
     if (id == 0)
         return {};
     if (id == -1)
-        return QStringLiteral("Médium");
+        return QCoreApplication::translate("TMainF", "Médium");
     return QString::number(id);
 }
 
@@ -211,7 +215,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainF"));
     // The caption is shown as it is: no application display name is set, which Qt would
     // append to every window's caption.
-    setWindowTitle(kCaption);
+    setWindowTitle(kCaption());
 
     buildActions();
     buildMenus();
@@ -249,39 +253,39 @@ QAction *TMainF::makeAction(const char *objectName, const QString &caption, cons
 void TMainF::buildActions()
 {
     QStyle *st = style();
-    acNova = makeAction("acNova", QStringLiteral("Nová zakázka"), QStringLiteral("Nová zakázka"));
+    acNova = makeAction("acNova", tr("Nová zakázka"), tr("Nová zakázka"));
     acNova->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    acNovaNormal = makeAction("acNovaNormal", QStringLiteral("Normal"));
+    acNovaNormal = makeAction("acNovaNormal", tr("Normal"));
     acNovaNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    acNovaExpress = makeAction("acNovaExpress", QStringLiteral("Expres"));
+    acNovaExpress = makeAction("acNovaExpress", tr("Expres"));
     acNovaExpress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    acNovaHobby = makeAction("acNovaHobby", QStringLiteral("Hobby"));
+    acNovaHobby = makeAction("acNovaHobby", tr("Hobby"));
     acNovaHobby->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    acOpen = makeAction("acOpen", QStringLiteral("Otveřít"), QStringLiteral("Otevřít zakázku"));
+    acOpen = makeAction("acOpen", tr("Otveřít"), tr("Otevřít zakázku"));
     acOpen->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    acPotvrd = makeAction("acPotvrd", QStringLiteral("Potvrdit zakázku"), QStringLiteral("Potvrdit zakázku"));
+    acPotvrd = makeAction("acPotvrd", tr("Potvrdit zakázku"), tr("Potvrdit zakázku"));
     acPotvrd->setIcon(st->standardIcon(QStyle::SP_DialogApplyButton));
-    acZrusZak = makeAction("acZrusZak", QStringLiteral("Smazat zakázku"), QStringLiteral("Smazat zakázku"));
+    acZrusZak = makeAction("acZrusZak", tr("Smazat zakázku"), tr("Smazat zakázku"));
     acZrusZak->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
-    acUnmark = makeAction("acUnmark", QStringLiteral("Zpět do rozpracovaných"),
-                          QStringLiteral("Zakázku zpět do rozpracovaných"));
+    acUnmark = makeAction("acUnmark", tr("Zpět do rozpracovaných"),
+                          tr("Zakázku zpět do rozpracovaných"));
     acUnmark->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    acTransmit = makeAction("acTransmit", QStringLiteral("Přenos souborů"),
-                            QStringLiteral("Přenos zakázek do laboratoře"));
+    acTransmit = makeAction("acTransmit", tr("Přenos souborů"),
+                            tr("Přenos zakázek do laboratoře"));
     acTransmit->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
-    acCopyMOP = makeAction("acCopyMOP", QStringLiteral("Kopírovat na médium"),
-                           QStringLiteral("Kopírovat vybrané zakázky na přenosné médium"));
+    acCopyMOP = makeAction("acCopyMOP", tr("Kopírovat na médium"),
+                           tr("Kopírovat vybrané zakázky na přenosné médium"));
     acCopyMOP->setIcon(st->standardIcon(QStyle::SP_DriveFDIcon));
-    acConfirmMOP = makeAction("acConfirmMOP", QStringLiteral("Potvrdit přenos na médium"),
-                              QStringLiteral("Potvrdit úspěšné načtení přenosného média v centrále"));
-    acSetup = makeAction("acSetup", QStringLiteral("Nastavení"));
-    acCenaPrace = makeAction("acCenaPrace", QStringLiteral("Ceník prací"));
-    acEditujSnimek = makeAction("acEditujSnimek", QStringLiteral("Ú&prava snímku"));
-    acMaska = makeAction("acMaska", QStringLiteral("&Vytvoření z masky"));
-    acKalibrace = makeAction("acKalibrace", QStringLiteral("Kalibrační snímek"),
-                             QStringLiteral("Zobrazení kalibračního snímku"));
+    acConfirmMOP = makeAction("acConfirmMOP", tr("Potvrdit přenos na médium"),
+                              tr("Potvrdit úspěšné načtení přenosného média v centrále"));
+    acSetup = makeAction("acSetup", tr("Nastavení"));
+    acCenaPrace = makeAction("acCenaPrace", tr("Ceník prací"));
+    acEditujSnimek = makeAction("acEditujSnimek", tr("Ú&prava snímku"));
+    acMaska = makeAction("acMaska", tr("&Vytvoření z masky"));
+    acKalibrace = makeAction("acKalibrace", tr("Kalibrační snímek"),
+                             tr("Zobrazení kalibračního snímku"));
     acKalibrace->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
-    acAbout = makeAction("acAbout", QStringLiteral("O aplikaci"));
+    acAbout = makeAction("acAbout", tr("O aplikaci"));
 
     m_newOrderMenu = new QMenu(this);
     m_newOrderMenu->setObjectName(QStringLiteral("pmNovaZakazka"));
@@ -289,14 +293,14 @@ void TMainF::buildActions()
     acNova->setMenu(m_newOrderMenu);
 
     // The order menu names the open command properly; the action keeps its own caption.
-    mnOpen = new QAction(QStringLiteral("Otevřít"), this);
+    mnOpen = new QAction(tr("Otevřít"), this);
     mnOpen->setObjectName(QStringLiteral("mnOpen"));
     mnOpen->setStatusTip(acOpen->statusTip());
     mnOpen->setEnabled(acOpen->isEnabled());
     connect(mnOpen, &QAction::triggered, acOpen, &QAction::trigger);
     connect(acOpen, &QAction::enabledChanged, mnOpen, &QAction::setEnabled);
 
-    mnNapoveda = new QAction(QStringLiteral("Ná&pověda"), this);
+    mnNapoveda = new QAction(tr("Ná&pověda"), this);
     mnNapoveda->setObjectName(QStringLiteral("mnNapoveda"));
 
     connectCommand(acNova, &TMainF::acNovaExecute);
@@ -320,20 +324,20 @@ void TMainF::buildMenus()
     bar->setObjectName(QStringLiteral("MainMenu"));
     bar->setNativeMenuBar(false);
 
-    QMenu *mnAplikace = bar->addMenu(QStringLiteral("&Aplikace"));
+    QMenu *mnAplikace = bar->addMenu(tr("&Aplikace"));
     mnAplikace->setObjectName(QStringLiteral("mnAplikace"));
     mnAplikace->addAction(acTransmit);
-    QMenu *mnPreklad = mnAplikace->addMenu(QStringLiteral("Preklad"));
+    QMenu *mnPreklad = mnAplikace->addMenu(tr("Preklad"));
     mnPreklad->setObjectName(QStringLiteral("mnPreklad"));
     BuildLanguageMenu(mnPreklad, homeFolder());
     mnAplikace->addActions({acCenaPrace, acSetup, acKalibrace, acAbout});
 
-    QMenu *mnZakazka = bar->addMenu(QStringLiteral("&Zakázka"));
+    QMenu *mnZakazka = bar->addMenu(tr("&Zakázka"));
     mnZakazka->setObjectName(QStringLiteral("mnZakazka"));
     mnZakazka->addAction(acNova);
     mnZakazka->addActions({mnOpen, acPotvrd, acZrusZak, acCopyMOP, acConfirmMOP});
 
-    QMenu *mnNastroje = bar->addMenu(QStringLiteral("&Nástroje"));
+    QMenu *mnNastroje = bar->addMenu(tr("&Nástroje"));
     mnNastroje->setObjectName(QStringLiteral("mnNastroje"));
     mnNastroje->addActions({acEditujSnimek, acMaska});
 
@@ -375,7 +379,7 @@ QWidget *TMainF::buildTopPanel()
     auto *tbFolder = new QToolBar(panel);
     tbFolder->setObjectName(QStringLiteral("tbSlozka"));
     tbFolder->setMovable(false);
-    auto *lbSlozka = new QLabel(QStringLiteral("&Složka : "), tbFolder);
+    auto *lbSlozka = new QLabel(tr("&Složka : "), tbFolder);
     lbSlozka->setObjectName(QStringLiteral("lbSlozka"));
     m_cbSlozka = new QComboBox(tbFolder);
     m_cbSlozka->setObjectName(QStringLiteral("cbSlozka"));
@@ -424,7 +428,7 @@ void TMainF::buildOrderList()
     m_list->setColumnCount(int(std::size(kColumns)));
     QTreeWidgetItem *header = m_list->headerItem();
     for (int c = 0; c < int(std::size(kColumns)); ++c) {
-        header->setText(c, kColumns[c].caption);
+        header->setText(c, tr(kColumns[c].caption));
         header->setTextAlignment(c, (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     header->setText(ColDate, folderRule(0).dateCaption);
@@ -834,7 +838,7 @@ void TMainF::mnNapovedaClick()
     const QString help = homeFolder() + QStringLiteral("HELP/OfflineHelp.htm");
     // Without a program that opens web pages nothing would happen at all.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        throw PixlaneError(QStringLiteral("Nápovědu nelze otevřít: v systému není nastaven program pro "
+        throw PixlaneError(tr("Nápovědu nelze otevřít: v systému není nastaven program pro "
                                           "zobrazení webových stránek.\nNápověda je v souboru\n%1")
                                .arg(QDir::toNativeSeparators(help)));
 }

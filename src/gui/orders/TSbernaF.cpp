@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,14 +32,14 @@ struct Column {
 };
 
 const Column kFindColumns[] = {
-    {"Kooperant", 54, &CollectionPoint::kooperant},
-    {"Název", 110, &CollectionPoint::nazev},
-    {"Ulice", 118, &CollectionPoint::ulice},
-    {"Město", 53, &CollectionPoint::mesto},
-    {"PSČ", 57, &CollectionPoint::psc},
-    {"Telefon", 75, &CollectionPoint::telefon},
-    {"Fax", 75, &CollectionPoint::fax},
-    {"EMail", 99, &CollectionPoint::email},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Kooperant"), 54, &CollectionPoint::kooperant},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Název"), 110, &CollectionPoint::nazev},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Ulice"), 118, &CollectionPoint::ulice},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Město"), 53, &CollectionPoint::mesto},
+    {QT_TRANSLATE_NOOP("TSbernaF", "PSČ"), 57, &CollectionPoint::psc},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Telefon"), 75, &CollectionPoint::telefon},
+    {QT_TRANSLATE_NOOP("TSbernaF", "Fax"), 75, &CollectionPoint::fax},
+    {QT_TRANSLATE_NOOP("TSbernaF", "EMail"), 99, &CollectionPoint::email},
 };
 constexpr int kFindColumnCount = int(std::size(kFindColumns));
 
@@ -105,7 +106,7 @@ public:
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
             section < kFindColumnCount)
-            return QString::fromUtf8(kFindColumns[section].title);
+            return TSbernaF::tr(kFindColumns[section].title);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -123,7 +124,7 @@ TSbernaF::TSbernaF(TDM &dm, const QString &code, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_points(dm), m_search(CollectionPoints::lastSearch(dm))
 {
     setObjectName(QStringLiteral("SbernaF"));
-    setWindowTitle(QStringLiteral("Výběr sběrny"));
+    setWindowTitle(tr("Výběr sběrny"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildPages();
 
@@ -164,8 +165,10 @@ void TSbernaF::buildPages()
     m_cbOkres = new QComboBox;
     m_cbObec = new QComboBox;
     m_cbSberna = new QComboBox;
-    const std::pair<const char *, QComboBox *> rows[] = {
-        {"Kraj", m_cbKraj}, {"Okres", m_cbOkres}, {"Obec", m_cbObec}, {"Sběrna", m_cbSberna}};
+    const std::pair<const char *, QComboBox *> rows[] = {{QT_TR_NOOP("Kraj"), m_cbKraj},
+                                                         {QT_TR_NOOP("Okres"), m_cbOkres},
+                                                         {QT_TR_NOOP("Obec"), m_cbObec},
+                                                         {QT_TR_NOOP("Sběrna"), m_cbSberna}};
     int r = 0;
     for (const auto &[label, box] : rows) {
         // Sizing to the contents would measure every entry of a long list.
@@ -174,7 +177,7 @@ void TSbernaF::buildPages()
         box->setMaxVisibleItems(16);
         // A maximised window has no use for lists 900 pixels wide.
         box->setMaximumWidth(kSbernaPopupWidth);
-        guide->addWidget(new QLabel(QString::fromUtf8(label)), r, 0);
+        guide->addWidget(new QLabel(tr(label)), r, 0);
         guide->addWidget(box, r, 1);
         ++r;
     }
@@ -212,10 +215,10 @@ void TSbernaF::buildPages()
     auto *pick = new QGridLayout(m_tsVyber);
     m_edCislo = new QLineEdit;
     m_edCislo->setObjectName(QStringLiteral("edCislo"));
-    m_btHledej = new QPushButton(QStringLiteral("Hledej"));
+    m_btHledej = new QPushButton(tr("Hledej"));
     m_btHledej->setObjectName(QStringLiteral("BitBtn3"));
     m_btHledej->setAutoDefault(false);
-    pick->addWidget(new QLabel(QStringLiteral("Číslo sběrny")), 0, 0, 1, 2);
+    pick->addWidget(new QLabel(tr("Číslo sběrny")), 0, 0, 1, 2);
     pick->addWidget(m_edCislo, 1, 0);
     pick->addWidget(m_btHledej, 1, 1);
     pick->setColumnStretch(0, 1);
@@ -228,7 +231,7 @@ void TSbernaF::buildPages()
     auto *search = new QGridLayout(m_tsHledani);
     m_edFind = new QLineEdit;
     m_edFind->setObjectName(QStringLiteral("edFind"));
-    m_btFind = new QPushButton(QStringLiteral("Hledej"));
+    m_btFind = new QPushButton(tr("Hledej"));
     m_btFind->setObjectName(QStringLiteral("btFind"));
     m_btFind->setAutoDefault(false);
     m_grid = new QTableView;
@@ -248,7 +251,7 @@ void TSbernaF::buildPages()
         m_grid->selectRow(m_search.current);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { qrSbernaFindAfterScroll(current.row()); });
-    search->addWidget(new QLabel(QStringLiteral("Text :")), 0, 0);
+    search->addWidget(new QLabel(tr("Text :")), 0, 0);
     search->addWidget(m_edFind, 0, 1);
     search->addWidget(m_btFind, 0, 2);
     search->addWidget(m_grid, 1, 0, 1, 3);
@@ -256,9 +259,9 @@ void TSbernaF::buildPages()
     search->setRowStretch(1, 1);
     connect(m_btFind, &QPushButton::clicked, this, &TSbernaF::btFindClick);
 
-    m_pages->addTab(m_tsPruvodce, QStringLiteral("Průvodce"));
-    m_pages->addTab(m_tsVyber, QStringLiteral("Výběr"));
-    m_pages->addTab(m_tsHledani, QStringLiteral("Hledání"));
+    m_pages->addTab(m_tsPruvodce, tr("Průvodce"));
+    m_pages->addTab(m_tsVyber, tr("Výběr"));
+    m_pages->addTab(m_tsHledani, tr("Hledání"));
     m_pages->setCurrentWidget(m_tsPruvodce);
 
     // Enter in either box, or on either "Hledej" button, means that "Hledej", never OK.
@@ -267,7 +270,7 @@ void TSbernaF::buildPages()
         w->installEventFilter(this);
 
     // Aktuální sběrna
-    auto *group = new QGroupBox(QStringLiteral("Aktuální sběrna"));
+    auto *group = new QGroupBox(tr("Aktuální sběrna"));
     group->setObjectName(QStringLiteral("gbSberna"));
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setSpacing(2);
@@ -290,7 +293,7 @@ void TSbernaF::buildPages()
     }
 
     auto *buttons = new QDialogButtonBox;
-    m_btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_btOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     m_btOK->setObjectName(QStringLiteral("BitBtn1"));
     m_btOK->setDefault(true);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);

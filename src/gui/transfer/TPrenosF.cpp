@@ -44,7 +44,7 @@ TPrenosF::TPrenosF(TDM &dm, QWidget *parent)
       m_runLock(std::make_unique<RunLock>(dm.homeFolder()))
 {
     setObjectName(QStringLiteral("PrenosF"));
-    setWindowTitle(QStringLiteral("Přenos zakázek"));
+    setWindowTitle(tr("Přenos zakázek"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildWindow();
 
@@ -107,12 +107,12 @@ TPrenosF::~TPrenosF()
 
 void TPrenosF::buildWindow()
 {
-    btTest = button("btTest", QStringLiteral("&Test"), this);
-    btStart = button("btStart", QStringLiteral("&Start"), this);
-    btStop = button("btStop", QStringLiteral("S&top"), this);
-    btMasky = button("btMasky", QStringLiteral("&Masky"), this);
-    btSetup = button("btSetup", QStringLiteral("&Nastavení"), this);
-    btClose = button("btClose", QStringLiteral("&Zavřít"), this);
+    btTest = button("btTest", tr("&Test"), this);
+    btStart = button("btStart", tr("&Start"), this);
+    btStop = button("btStop", tr("S&top"), this);
+    btMasky = button("btMasky", tr("&Masky"), this);
+    btSetup = button("btSetup", tr("&Nastavení"), this);
+    btClose = button("btClose", tr("&Zavřít"), this);
 
     lbOperace = valueLabel("lbOperace", this);
     lbSoubor = valueLabel("lbSoubor", this);
@@ -120,9 +120,9 @@ void TPrenosF::buildWindow()
 
     auto *grid = new QGridLayout;
     const std::pair<QString, QLabel *> rows[] = {
-        {QStringLiteral("Operace :"), lbOperace},
-        {QStringLiteral("Soubor :"), lbSoubor},
-        {QStringLiteral("Přenosová rychlost :"), lbSpeed},
+        {tr("Operace :"), lbOperace},
+        {tr("Soubor :"), lbSoubor},
+        {tr("Přenosová rychlost :"), lbSpeed},
     };
     int row = 0;
     for (const auto &[caption, value] : rows) {

@@ -45,7 +45,7 @@ QWidget *page(const char *name)
 TSetupF::TSetupF(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("SetupF"));
-    setWindowTitle(QStringLiteral("Nastavení"));
+    setWindowTitle(tr("Nastavení"));
     setModal(true);
     buildPages();
     FormShow();
@@ -57,7 +57,7 @@ QWidget *TSetupF::folderEdit(QLineEdit *&edit, const char *name, const QString &
     auto *browse = new QToolButton;
     browse->setObjectName(QLatin1String(name) + QStringLiteral("Browse"));
     browse->setText(QStringLiteral("…"));
-    browse->setToolTip(QStringLiteral("Vybrat složku"));
+    browse->setToolTip(tr("Vybrat složku"));
     QLineEdit *target = edit;
     connect(browse, &QToolButton::clicked, this, [this, target, caption] { browseFolder(target, caption); });
     auto *row = new QWidget;
@@ -75,35 +75,34 @@ void TSetupF::buildPages()
 
     QWidget *tsCustom = page("tsCustom");
     auto *custom = new QFormLayout(tsCustom);
-    custom->addRow(QStringLiteral("Archiv"), folderEdit(m_deArchiv, "deArchiv", QStringLiteral("Archiv")));
-    custom->addRow(QStringLiteral("Přenos"), folderEdit(m_deVystup, "deVystup", QStringLiteral("Přenos")));
-    custom->addRow(QStringLiteral("Médium pro přenos"),
-                   folderEdit(m_deMedium, "deMedium", QStringLiteral("Médium pro přenos")));
-    m_cbQualityWarning = new QCheckBox(QStringLiteral("Zobrazit varování o kvalitě"));
+    custom->addRow(tr("Archiv"), folderEdit(m_deArchiv, "deArchiv", tr("Archiv")));
+    custom->addRow(tr("Přenos"), folderEdit(m_deVystup, "deVystup", tr("Přenos")));
+    custom->addRow(tr("Médium pro přenos"), folderEdit(m_deMedium, "deMedium", tr("Médium pro přenos")));
+    m_cbQualityWarning = new QCheckBox(tr("Zobrazit varování o kvalitě"));
     m_cbQualityWarning->setObjectName(QStringLiteral("cbQualityWarning"));
     custom->addRow(m_cbQualityWarning);
-    m_pc->addTab(tsCustom, QStringLiteral("Obecné"));
+    m_pc->addTab(tsCustom, tr("Obecné"));
 
     QWidget *tsHttp = page("tsHttp");
     auto *http = new QVBoxLayout(tsHttp);
-    m_cbHttpProxy = new QCheckBox(QStringLiteral("Použít Proxy"));
+    m_cbHttpProxy = new QCheckBox(tr("Použít Proxy"));
     m_cbHttpProxy->setObjectName(QStringLiteral("cbHttpProxy"));
-    m_gbHttpProxy = new QGroupBox(QStringLiteral("Proxy"));
+    m_gbHttpProxy = new QGroupBox(tr("Proxy"));
     m_gbHttpProxy->setObjectName(QStringLiteral("gbHttpProxy"));
     auto *proxy = new QFormLayout(m_gbHttpProxy);
     m_edHttpProxy = lineEdit("edHttpProxy");
     m_edHttpPort = lineEdit("edHttpPort");
     m_edHttpUserName = lineEdit("edHttpUserName");
     m_edHttpPassword = lineEdit("edHttpPassword", true);
-    proxy->addRow(QStringLiteral("Proxy server"), m_edHttpProxy);
-    proxy->addRow(QStringLiteral("Proxy port"), m_edHttpPort);
-    proxy->addRow(QStringLiteral("Proxy user"), m_edHttpUserName);
-    proxy->addRow(QStringLiteral("Proxy password"), m_edHttpPassword);
+    proxy->addRow(tr("Proxy server"), m_edHttpProxy);
+    proxy->addRow(tr("Proxy port"), m_edHttpPort);
+    proxy->addRow(tr("Proxy user"), m_edHttpUserName);
+    proxy->addRow(tr("Proxy password"), m_edHttpPassword);
     http->addWidget(m_cbHttpProxy);
     http->addWidget(m_gbHttpProxy);
     http->addStretch(1);
     connect(m_cbHttpProxy, &QCheckBox::toggled, this, &TSetupF::cbHttpProxyClick);
-    m_pc->addTab(tsHttp, QStringLiteral("Http"));
+    m_pc->addTab(tsHttp, tr("Http"));
 
     QWidget *tsFtp = page("tsFtp");
     auto *ftp = new QVBoxLayout(tsFtp);
@@ -111,7 +110,7 @@ void TSetupF::buildPages()
     m_cbFTP = new QComboBox;
     m_cbFTP->setObjectName(QStringLiteral("cbFTP"));
     m_cbFTP->addItems(SetupSettings::connectionTypes());
-    typeRow->addRow(QStringLiteral("Typ spojení"), m_cbFTP);
+    typeRow->addRow(tr("Typ spojení"), m_cbFTP);
     ftp->addLayout(typeRow);
     m_pcFTP = new QTabWidget;
     m_pcFTP->setObjectName(QStringLiteral("pcFTP"));
@@ -125,10 +124,10 @@ void TSetupF::buildPages()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), m_edFTPSocksPort));
     m_edFTPSocksUser = lineEdit("edFTPSocksUser");
     m_edFTPSocksPassword = lineEdit("edFTPSocksPassword", true);
-    socks->addRow(QStringLiteral("Socks server"), m_edFtpSocks);
-    socks->addRow(QStringLiteral("Socks port"), m_edFTPSocksPort);
-    socks->addRow(QStringLiteral("Socks user"), m_edFTPSocksUser);
-    socks->addRow(QStringLiteral("Socks password"), m_edFTPSocksPassword);
+    socks->addRow(tr("Socks server"), m_edFtpSocks);
+    socks->addRow(tr("Socks port"), m_edFTPSocksPort);
+    socks->addRow(tr("Socks user"), m_edFTPSocksUser);
+    socks->addRow(tr("Socks password"), m_edFTPSocksPassword);
     m_pcFTP->addTab(tsFTPSocks, QString());
     ftp->addWidget(m_pcFTP, 1);
     ftp->addStretch(0);
@@ -136,7 +135,7 @@ void TSetupF::buildPages()
     m_pc->addTab(tsFtp, QStringLiteral("FTP"));
 
     auto *buttons = new QDialogButtonBox;
-    m_btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_btOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     m_btOK->setObjectName(QStringLiteral("BitBtn1"));
     m_btOK->setDefault(true);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
