@@ -74,3 +74,4 @@ int cliMediaConfirm(CliContext &ctx, const QStringList &args);   // CliMedia.cpp
 int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cpp
 int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
+int cliMaskList(CliContext &ctx, const QStringList &args);       // CliMaskList.cpp

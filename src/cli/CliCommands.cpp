@@ -62,6 +62,7 @@ const QList<CliCommand> &cliCommands()
          cliUpdateMaster, {}},
         {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
          cliUpdateClient, {}},
+        {"mask list", "", "vypíše masky, které nabízí výběr masky (ID, název, popis)", 0, 0, cliMaskList, {}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;
