@@ -47,11 +47,9 @@ void EditorCommands::build(QMainWindow *window)
     acUpravy =
         makeAction(window, "acUpravy", QStringLiteral("U&pravit snímek"), QStringLiteral("Upravit snímek"));
     acUpravy->setIcon(EditorIcons::icon(EditorIcons::Edit));
-    // The mask composition opens a window of its own, which this client does not have yet.
     acMaska = makeAction(window, "acMaska", QStringLiteral("&Vytvořit z masky"),
                          QStringLiteral("Vytvořit snímek z masky"));
     acMaska->setIcon(EditorIcons::icon(EditorIcons::Mask));
-    acMaska->setEnabled(false);
     acAddFile =
         makeAction(window, "acAddFile", QStringLiteral("Vlož soubor"), QStringLiteral("Vložit nový soubor"));
     acAddFile->setIcon(EditorIcons::icon(EditorIcons::AddFile));
