@@ -56,12 +56,6 @@ int boxSide(Real value)
     return int(std::clamp(std::trunc(value), Real(1), Real(MaxJpegSide)));
 }
 
-// Canvas sides can only grow huge for absurd products; they never allocate.
-int roundHalfEven(Real value)
-{
-    return int(std::clamp(std::nearbyint(value), Real(INT_MIN / 2), Real(INT_MAX / 2)));
-}
-
 // Rounded down, so that Qt's JPEG reader picks exactly this DCT scale.
 QSize decodedSize(QSize picture, int scale)
 {
@@ -243,6 +237,12 @@ private:
 };
 
 } // namespace
+
+// Canvas sides can only grow huge for absurd products; they never allocate.
+int roundHalfEven(long double value)
+{
+    return int(std::clamp(std::nearbyint(value), Real(INT_MIN / 2), Real(INT_MAX / 2)));
+}
 
 QRectF RenderPlan::target() const
 {

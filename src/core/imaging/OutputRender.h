@@ -34,6 +34,10 @@ struct RenderPlan {
     bool operator==(const RenderPlan &) const = default;
 };
 
+// Round as the picture geometry does everywhere: to nearest, halves to even, in
+// extended precision; far out-of-range values are clamped instead of overflowing.
+int roundHalfEven(long double value);
+
 // The product has a size unless the 32-bit product of its sides is 0 (it wraps
 // as the catalogue's integers always did).
 bool productHasSize(int sirka, int vyska);
