@@ -1,5 +1,6 @@
 #include "TfMaska.h"
 
+#include "ClientTemp.h"
 #include "DM.h"
 #include "Interaction.h"
 #include "MaskView.h"
@@ -169,6 +170,11 @@ TfMaska::TfMaska(TDM &dm, QWidget *parent)
 }
 
 TfMaska::~TfMaska() = default;
+
+void TfMaska::setOrderEditor(TFZakazka *editor)
+{
+    m_editor = editor;
+}
 
 int TfMaska::currentWindow() const
 {
@@ -396,9 +402,7 @@ void TfMaska::acUpravSnimekExecute()
     const QString file = m_windowFiles.value(index);
     if (window.multi || file.isEmpty())
         return;
-    if (!m_work.isValid())
-        throw PixlaneError(tr("Nelze vytvořit dočasnou složku pro úpravu snímku."));
-    const QString out = m_work.filePath(QStringLiteral("out.jpg"));
+    const QString out = ClientTemp::file(QStringLiteral("out.jpg"));
     QFile::remove(out);
     struct RemoveAfterUse {
         QString path;

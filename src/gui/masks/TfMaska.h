@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -36,7 +35,7 @@ public:
     // Set by the creator before the window is shown; showing it reads the mask and loads it.
     void setMaskId(int id) { m_maskId = id; }
     int maskId() const { return m_maskId; }
-    void setOrderEditor(TFZakazka *editor) { m_editor = editor; }
+    void setOrderEditor(TFZakazka *editor);
 
     // The open dialog for a window's pictures: several files for a multi window. Returns
     // the chosen files in the dialog's order, or nothing when cancelled.
@@ -104,7 +103,6 @@ private:
     bool m_shownOnce = false;
     bool m_loaded = false;
     bool m_busy = false;
-    QTemporaryDir m_work; // out.jpg of the window editor
     QList<QPointer<TUpravaF>> m_resultEditors;
 
     QToolBar *m_toolBar = nullptr;
