@@ -34,6 +34,9 @@ using CliHandler = int (*)(CliContext &ctx, const QStringList &args);
 struct CliOption {
     const char *name;  // without the dashes: "point"
     const char *value; // for the usage text: "KÓD"; options without a value are flags (nullptr)
+    // A list: "--name A B C" takes the arguments up to the next option (or the end),
+    // "--name=A" one; repeated, the values add up. Read with CliContext::optionValues().
+    bool list = false;
 };
 
 struct CliCommand {
@@ -75,3 +78,4 @@ int cliUpdateCheck(CliContext &ctx, const QStringList &args);    // CliUpdate.cp
 int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliMaskList(CliContext &ctx, const QStringList &args);       // CliMaskList.cpp
+int cliMaskCompose(CliContext &ctx, const QStringList &args);    // CliMaskCompose.cpp

@@ -63,6 +63,10 @@ const QList<CliCommand> &cliCommands()
         {"update client", "", "stáhne podepsaný balíček klienta a spustí aktualizační program (ptá se)", 0, 0,
          cliUpdateClient, {}},
         {"mask list", "", "vypíše masky, které nabízí výběr masky (ID, název, popis)", 0, 0, cliMaskList, {}},
+        {"mask compose", "MASKA OKNO=SOUBOR…",
+         "složí snímky do oken masky; s --order přidá výsledky do zakázky a vypíše čísla položek (--series: "
+         "snímky pro okna série), jinak uloží výsledek do --out podle přípony",
+         1, -1, cliMaskCompose, {{"series", "SOUBOR", true}, {"order", "ZAKÁZKA"}, {"out", "SOUBOR"}}},
         {"help", "", "vypíše tuto nápovědu", 0, 0, cliHelp, {}},
     };
     return table;

@@ -6,7 +6,8 @@
 #include "Sql.h"
 #include "TArchiv.h"
 
-CliContext::CliContext(bool answerYes, QMap<QString, QString> options) : m_options(std::move(options))
+CliContext::CliContext(bool answerYes, QMap<QString, QString> options, QMap<QString, QStringList> lists)
+    : m_options(std::move(options)), m_lists(std::move(lists))
 {
     m_ui.defaultAnswer = answerYes ? Interaction::Answer::Yes : Interaction::Answer::No;
     m_ui.defaultReplace = answerYes;
@@ -59,4 +60,9 @@ std::optional<QString> CliContext::option(const char *name) const
     if (it == m_options.cend())
         return std::nullopt;
     return *it;
+}
+
+QStringList CliContext::optionValues(const char *name) const
+{
+    return m_lists.value(QString::fromUtf8(name));
 }

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@ class TDM;
 class CliContext
 {
 public:
-    explicit CliContext(bool answerYes, QMap<QString, QString> options = {});
+    explicit CliContext(bool answerYes, QMap<QString, QString> options = {}, QMap<QString, QStringList> lists = {});
     ~CliContext();
     CliContext(const CliContext &) = delete;
     CliContext &operator=(const CliContext &) = delete;
@@ -35,10 +36,13 @@ public:
 
     // The value given to --name, if the option was given (a flag has an empty value).
     std::optional<QString> option(const char *name) const;
+    // Every value given to a list option, in order (empty when not given).
+    QStringList optionValues(const char *name) const;
 
 private:
     CliInteraction m_ui;
     QMap<QString, QString> m_options;
+    QMap<QString, QStringList> m_lists;
     // Declared after m_ui and in the order of use: each goes before what it builds on.
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TArchiv> m_archiv;

@@ -27,9 +27,9 @@ QString optionsText(const CliCommand &c)
 {
     QStringList parts;
     for (const CliOption &o : c.options)
-        parts << (o.value
-                      ? QStringLiteral("[--%1 %2]").arg(QString::fromUtf8(o.name), QString::fromUtf8(o.value))
-                      : QStringLiteral("[--%1]").arg(QString::fromUtf8(o.name)));
+        parts << (o.value ? QString::fromUtf8(o.list ? "[--%1 %2…]" : "[--%1 %2]")
+                                .arg(QString::fromUtf8(o.name), QString::fromUtf8(o.value))
+                          : QStringLiteral("[--%1]").arg(QString::fromUtf8(o.name)));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -108,6 +108,12 @@ QString optionName(const QString &argument)
     return argument.mid(2, eq < 0 ? -1 : eq - 2);
 }
 
+// Where the values of a list option end: at the next option, "--" included.
+bool isOptionLike(const QString &argument)
+{
+    return argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
+}
+
 bool commandTakes(const CliCommand &c, const QString &name)
 {
     return std::any_of(c.options.cbegin(), c.options.cend(),
@@ -120,6 +126,7 @@ struct Options {
     bool yes = false;
     QStringList positional;
     QMap<QString, QString> commandOptions; // the last value of a repeated option wins
+    QMap<QString, QStringList> optionLists; // the values of list options, all of them
 };
 
 } // namespace
@@ -151,7 +158,20 @@ int runCli(const QStringList &arguments)
             const QString name = optionName(a);
             const qsizetype eq = a.indexOf(QLatin1Char('='));
             QString value;
-            if (eq >= 0) {
+            if (o->list) {
+                QStringList values;
+                if (eq >= 0) {
+                    values << a.mid(eq + 1);
+                } else {
+                    while (i + 1 < arguments.size() && !isOptionLike(arguments.at(i + 1)))
+                        values << arguments.at(++i);
+                }
+                if (values.isEmpty())
+                    return usageError(
+                        QStringLiteral("Volbě --%1 chybí hodnota %2.").arg(name, QString::fromUtf8(o->value)));
+                opt.optionLists[name] << values;
+                value = opt.optionLists.value(name).join(QLatin1Char('\n'));
+            } else if (eq >= 0) {
                 if (!o->value)
                     return usageError(QStringLiteral("Volba --%1 nemá hodnotu.").arg(name));
                 value = a.mid(eq + 1);
@@ -192,7 +212,7 @@ int runCli(const QStringList &arguments)
                                   .arg(QString::fromUtf8(command->name), it.key(), usageLine(*command)));
 
     try {
-        CliContext ctx(opt.yes, opt.commandOptions);
+        CliContext ctx(opt.yes, opt.commandOptions, opt.optionLists);
         const int damageBefore = Sql::damageCount();
         const int code = command->handler(ctx, args);
         // A damaged page met on the way may only have cut a result short: not a success.

@@ -31,11 +31,6 @@ const QString qrOkna = QStringLiteral("select * from Maska_Okno\n"
 
 using Real = long double;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MaskComposer", text);
-}
-
 // A name from the catalogue shown in a message: control characters would garble it.
 QString shownName(const QString &name)
 {
@@ -118,7 +113,7 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
     {
         QSqlQuery q = Sql::run(dm.masterDb(), qrMaska, {{"ID", maskId}});
         if (!q.next())
-            throw PixlaneError(tr("Maska %1 není v katalogu.").arg(maskId));
+            throw PixlaneError(MaskComposer::tr("Maska %1 není v katalogu.").arg(maskId));
         podklad = Sql::toText(q.value(QStringLiteral("PODKLAD")));
         width = Sql::toInt(q.value(QStringLiteral("WIDTH")));
         height = Sql::toInt(q.value(QStringLiteral("HEIGHT")));
@@ -128,23 +123,23 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         // The name comes from a downloaded catalogue: only a bare file name inside the
         // mask's folder is ever opened.
         if (!MaskFolder::isPlainFileName(podklad))
-            throw PixlaneError(tr("Maska %1 má neplatný název podkladu „%2“ a nelze ji použít.")
+            throw PixlaneError(MaskComposer::tr("Maska %1 má neplatný název podkladu „%2“ a nelze ji použít.")
                                    .arg(maskId)
                                    .arg(shownName(podklad)));
         def.background = MaskFolder::findBackground(maskId, podklad);
         if (def.background.isEmpty())
-            throw PixlaneError(tr("Podklad masky %1 (%2) nebyl nalezen. Stáhněte masku znovu.")
+            throw PixlaneError(MaskComposer::tr("Podklad masky %1 (%2) nebyl nalezen. Stáhněte masku znovu.")
                                    .arg(maskId)
                                    .arg(shownName(podklad)));
         QString reason;
         const std::optional<QSize> size = maskPictureSize(def.background, &reason);
         if (!size)
-            throw PixlaneError(tr("Podklad masky %1 nelze načíst.").arg(maskId) + QLatin1Char('\n') + reason);
+            throw PixlaneError(MaskComposer::tr("Podklad masky %1 nelze načíst.").arg(maskId) + QLatin1Char('\n') + reason);
         width = size->width();
         height = size->height();
     }
     if (width <= 0 || height <= 0 || width > MaxMaskSide || height > MaxMaskSide)
-        throw PixlaneError(tr("Maska %1 má nepřípustnou velikost %2 × %3 bodů.").arg(maskId).arg(width).arg(height));
+        throw PixlaneError(MaskComposer::tr("Maska %1 má nepřípustnou velikost %2 × %3 bodů.").arg(maskId).arg(width).arg(height));
     def.canvas = QSize(width, height);
 
     QSqlQuery q = Sql::run(dm.masterDb(), qrOkna, {{"ID", maskId}});
@@ -156,7 +151,7 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         const qint64 y2 = Sql::toInt(q.value(QStringLiteral("Y2")));
         const bool multi = Sql::toInt(q.value(QStringLiteral("MULTI"))) != 0;
         if (x2 <= x1 || y2 <= y1) {
-            def.problems << tr("Okno %1 masky %2 je prázdné nebo převrácené (%3, %4 – %5, %6) a bylo vynecháno.")
+            def.problems << MaskComposer::tr("Okno %1 masky %2 je prázdné nebo převrácené (%3, %4 – %5, %6) a bylo vynecháno.")
                                 .arg(poradi)
                                 .arg(maskId)
                                 .arg(x1)
@@ -170,11 +165,11 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         const qint64 cx2 = std::min<qint64>(x2, width - 1);
         const qint64 cy2 = std::min<qint64>(y2, height - 1);
         if (cx2 <= cx1 || cy2 <= cy1) {
-            def.problems << tr("Okno %1 masky %2 leží mimo plochu masky a bylo vynecháno.").arg(poradi).arg(maskId);
+            def.problems << MaskComposer::tr("Okno %1 masky %2 leží mimo plochu masky a bylo vynecháno.").arg(poradi).arg(maskId);
             continue;
         }
         if (cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2)
-            def.problems << tr("Okno %1 masky %2 přesahuje plochu masky a bylo oříznuto.").arg(poradi).arg(maskId);
+            def.problems << MaskComposer::tr("Okno %1 masky %2 přesahuje plochu masky a bylo oříznuto.").arg(poradi).arg(maskId);
         def.windows.append(MaskWindow{poradi, QRect(QPoint(int(cx1), int(cy1)), QPoint(int(cx2), int(cy2))), multi});
     }
     Sql::checkFinished(q);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -79,6 +80,8 @@ struct MaskSeriesOutcome {
 
 class MaskComposer
 {
+    Q_DECLARE_TR_FUNCTIONS(MaskComposer)
+
 public:
     // Adds one composed file to the order; returns the new item's number. Throws
     // PixlaneError when the order does not take it.

@@ -133,6 +133,11 @@ void readPngMemory(png_structp png, png_bytep target, png_size_t length)
 
 void quietPng(png_structp, png_const_charp) {}
 
+[[noreturn]] void onPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // 16-bit and low bit depth samples to 8 bits, as the picture itself is read.
 int to8Bits(int value, int depth)
 {
@@ -146,7 +151,7 @@ int to8Bits(int value, int depth)
 // libpng also reports errors by longjmp; the same care as for JPEG.
 bool readBkgd(const QByteArray &data, QRgb &colour)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietPng);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, quietPng);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
