@@ -167,6 +167,8 @@ void TFZakazka::connectHandlers()
             // As for "Vlož soubor": the composed pictures could not become items without a work.
             m_items->requireItemWork();
             CreateFromMask(m_state->dm, this, this);
+            if (m_items->thumbnailPageShown())
+                LoadThumbnails();
         });
     });
     connect(m_cmd.acDelFile, &QAction::triggered, this,
