@@ -1,5 +1,6 @@
 #include "CreateFromMask.h"
 #include "DM.h"
+#include "EnvGuard.h"
 #include "MaskCatalogRows.h"
 #include "MaskComposition.h"
 #include "MaskView.h"
@@ -48,6 +49,22 @@ template <typename T> T *child(QWidget *w, const char *name)
     return found;
 }
 
+// Acts inside the mask window once it is modal and its composition loaded.
+void whenMaskWindowReady(std::function<void(TfMaska *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<TfMaska *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || !w->isLoaded() || w->isBusy())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
+
 // Acts inside the next modal window of the type, as a user would. Polled, never waited
 // for: the windows spin event loops of their own before and while they are modal.
 template <typename W> void whenModalOpens(std::function<void(W *)> act)
@@ -88,10 +105,14 @@ protected:
         for (const QPointer<QWidget> &w : windows)
             delete w.data();
         // Result editors are top-level windows of their own once the mask window is gone.
+        QList<QPointer<TUpravaF>> editors;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *editor = qobject_cast<TUpravaF *>(w)) {
+            if (auto *editor = qobject_cast<TUpravaF *>(w))
+                editors << editor;
+        for (const QPointer<TUpravaF> &editor : editors)
+            if (editor) {
                 editor->setModified(false);
-                delete editor;
+                delete editor.data();
             }
     }
 
@@ -112,9 +133,14 @@ protected:
         MaskCatalogRows::addWindow(db, id, 2, kWindow2, true);
         return id;
     }
+    // A picture of one colour, so that any cut of it shows that colour.
     QString picture(const QString &name, QColor colour, QSize size = QSize(400, 300))
     {
-        return Pictures::write(pictures.filePath(name), size.width(), size.height(), colour);
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = pictures.filePath(name);
+        EXPECT_TRUE(img.save(path));
+        return path;
     }
 
     TfMaska *openMaskWindow(int maskId, TFZakazka *editor = nullptr)
@@ -166,6 +192,8 @@ protected:
     }
 
     TestHome home;
+    // The masks folder is the home's, as for the running client.
+    EnvGuard homeVariable{"PIXLANE_HOME", home.path().toUtf8()};
     ScriptedInteraction ui;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TArchiv> archiv;
@@ -210,8 +238,12 @@ TEST_F(MaskWindows, ChooserListsInstalledMasksOfTheInterfaceLanguage)
     // A double click on a row is OK.
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     grid->setCurrentCell(1, 1);
     const QRect cell = grid->visualItemRect(grid->item(1, 1));
+    // A user's double click: press and release, then the second press.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(accepted.count(), 0) << "one click only chooses the row";
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_EQ(dialog.currentMask()->id, 10);
@@ -562,11 +594,12 @@ TEST_F(MaskWindows, OrderEditorsCommandComposesIntoTheOrder)
     const QString red = picture("red.png", Qt::red);
     whenModalOpens<TVyberMaskyF>([&](TVyberMaskyF *d) {
         EXPECT_EQ(d->currentMask()->id, mask);
-        whenModalOpens<TfMaska>([&](TfMaska *w) {
-            ASSERT_TRUE(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
+        whenMaskWindowReady([&](TfMaska *w) {
             w->setPictureChooser([red](QWidget *, bool) { return QStringList{red}; });
             child<QAction>(w, "acVyberSnimek")->trigger();
             child<QAction>(w, "acBuildMask")->trigger();
+            if (w->isVisible())
+                w->reject();
         });
         child<QPushButton>(d, "btOK")->click();
     });
@@ -585,8 +618,7 @@ TEST_F(MaskWindows, MainWindowsCommandOpensTheResultInAnEditor)
     const QString red = picture("red.png", Qt::red);
     QPointer<TUpravaF> result;
     whenModalOpens<TVyberMaskyF>([&](TVyberMaskyF *d) {
-        whenModalOpens<TfMaska>([&](TfMaska *w) {
-            ASSERT_TRUE(QTest::qWaitFor([w] { return w->isLoaded(); }, 10000));
+        whenMaskWindowReady([&](TfMaska *w) {
             EXPECT_EQ(w->maskId(), mask);
             w->setPictureChooser([red](QWidget *, bool) { return QStringList{red}; });
             child<QAction>(w, "acVyberSnimek")->trigger();

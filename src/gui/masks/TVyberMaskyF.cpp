@@ -32,6 +32,7 @@ TVyberMaskyF::TVyberMaskyF(TDM &dm, QWidget *parent)
     // The first column carries the field's own name, as the catalogue calls it.
     m_grid->setHorizontalHeaderLabels({QStringLiteral("JAZYK_MASKY"), tr("Název"), tr("Popis")});
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setMinimumSectionSize(8);
     m_grid->setColumnWidth(0, 25);
     m_grid->setColumnWidth(1, 100);
     m_grid->setColumnWidth(2, 190);
