@@ -32,7 +32,8 @@ constexpr int DistinctPictures = 4;
 constexpr int Runs = 3;
 const QSize PictureSize(6000, 4000);
 const QSize Canvas(1800, 1200);
-const QRect Windows[] = {QRect(QPoint(100, 150), QPoint(849, 1049)), QRect(QPoint(950, 150), QPoint(1699, 1049))};
+const QRect Windows[] = {QRect(QPoint(100, 150), QPoint(849, 1049)),
+                         QRect(QPoint(950, 150), QPoint(1699, 1049))};
 
 void exec(QSqlQuery &q, const QString &statement, const QVariantList &values)
 {
@@ -58,11 +59,15 @@ void addMask(TDM &dm)
     QDir().mkpath(MaskFolder::forMask(MaskId));
     bg.save(MaskFolder::forMask(MaskId) + QStringLiteral("/podklad.png"));
     QSqlQuery q(dm.masterDb());
-    exec(q, QStringLiteral("insert into maska (ID, WIDTH, HEIGHT, PODKLAD, PODKLAD_VELIKOST, INSTALOVANO, JAZYK_MASKY) "
-                           "values (?, ?, ?, ?, 0, 1, 'CZ')"),
+    exec(q,
+         QStringLiteral(
+             "insert into maska (ID, WIDTH, HEIGHT, PODKLAD, PODKLAD_VELIKOST, INSTALOVANO, JAZYK_MASKY) "
+             "values (?, ?, ?, ?, 0, 1, 'CZ')"),
          {MaskId, Canvas.width(), Canvas.height(), QStringLiteral("podklad.png")});
     for (int i = 0; i < 2; ++i)
-        exec(q, QStringLiteral("insert into maska_okno (Maska_id, PORADI, X1, Y1, X2, Y2, MULTI) values (?, ?, ?, ?, ?, ?, 1)"),
+        exec(q,
+             QStringLiteral("insert into maska_okno (Maska_id, PORADI, X1, Y1, X2, Y2, MULTI) values (?, ?, "
+                            "?, ?, ?, ?, 1)"),
              {MaskId, i + 1, Windows[i].left(), Windows[i].top(), Windows[i].right(), Windows[i].bottom()});
 }
 
@@ -83,7 +88,8 @@ QString windowArguments(const QString &file, const QRect &window)
     const int ww = window.right() - window.left();
     const int wh = window.bottom() - window.top();
     const QRect c = crop(PictureSize, ww, wh);
-    return QStringLiteral("\\( '%1' -crop %2x%3+%4+%5 +repage -filter Lanczos -resize %6x%7! -crop %8x%9+0+0 +repage \\) "
+    return QStringLiteral("\\( '%1' -crop %2x%3+%4+%5 +repage -filter Lanczos -resize %6x%7! -crop %8x%9+0+0 "
+                          "+repage \\) "
                           "-geometry +%10+%11 -composite")
         .arg(file)
         .arg(c.width())
@@ -132,8 +138,8 @@ int main(int argc, char **argv)
         series << file;
     }
     std::printf("%dx%d JPEGs of %.1f MB, mask %dx%d with two windows of %dx%d\n", PictureSize.width(),
-                PictureSize.height(), QFileInfo(pictures[0]).size() / 1048576.0, Canvas.width(), Canvas.height(),
-                Windows[0].width(), Windows[0].height());
+                PictureSize.height(), QFileInfo(pictures[0]).size() / 1048576.0, Canvas.width(),
+                Canvas.height(), Windows[0].width(), Windows[0].height());
 
     ScriptedInteraction ui;
     TDM dm(home, ui);
@@ -141,12 +147,14 @@ int main(int argc, char **argv)
     TArchiv archiv(dm);
     Orders orders(dm, archiv);
     addMask(dm);
-    const int order = orders.CreateOrder(Orders::Normal, {});
+    const int order =
+        orders.CreateOrder(Orders::Normal, [](const QString &) { return QStringLiteral("LUM-101"); });
     const MaskDefinition mask = readMaskDefinition(dm, MaskId);
     const QString background = mask.background;
 
-    const QString convert =
-        QFile::exists(QStringLiteral("/usr/bin/convert")) ? QStringLiteral("/usr/bin/convert") : QStringLiteral("convert");
+    const QString convert = QFile::exists(QStringLiteral("/usr/bin/convert"))
+                                ? QStringLiteral("/usr/bin/convert")
+                                : QStringLiteral("convert");
     const QString theirs = root + QStringLiteral("/convert.jpg");
 
     // One card from two pictures.

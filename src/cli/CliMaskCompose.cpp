@@ -68,7 +68,8 @@ PictureEdit::SaveFormat outputFormat(const QString &out)
         return PictureEdit::SaveFormat::Jpeg;
     const std::optional<PictureEdit::SaveFormat> format = PictureEdit::saveFormatForName(out);
     if (!format)
-        throw CliUsageError(Text::tr("Do formátu souboru %1 neumím zapisovat (JPG, GIF, TIF, PCX, PNG, BMP).").arg(out));
+        throw CliUsageError(
+            Text::tr("Do formátu souboru %1 neumím zapisovat (JPG, GIF, TIF, PCX, PNG, BMP).").arg(out));
     return *format;
 }
 
@@ -116,7 +117,8 @@ int cliMaskCompose(CliContext &ctx, const QStringList &args)
         // As from the main window: one composition, the series is not used.
         if (!series.isEmpty())
             ctx.ui().warning(Text::tr("Série snímků se použije jen s volbou --order."));
-        PictureSave::replaceFile(*out, PictureSave::encode(composer.composition(), format, PictureEdit::JpegSettings{}));
+        PictureSave::replaceFile(
+            *out, PictureSave::encode(composer.composition(), format, PictureEdit::JpegSettings{}));
         return CliExit::Ok;
     }
 

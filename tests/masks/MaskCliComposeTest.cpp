@@ -24,11 +24,12 @@ protected:
     void SetUp() override
     {
         withDb(QStringLiteral("Master.mdb"), [](QSqlDatabase &db) {
-            MaskFixtures::addMask(db, 950, 400, 300, {}, {{1, 20, 20, 180, 140}, {2, 220, 20, 380, 140, true}});
+            MaskFixtures::addMask(db, 950, 400, 300, {},
+                                  {{1, 20, 20, 180, 140}, {2, 220, 20, 380, 140, true}});
         });
     }
 
-    template<typename F> void withDb(const QString &file, F &&use) const
+    template <typename F> void withDb(const QString &file, F &&use) const
     {
         const QString name = QStringLiteral("mask-cli-test");
         {
@@ -95,7 +96,8 @@ TEST_F(MaskCli, AddsTheResultsToAnOrderAndPrintsTheirNumbers)
     const int order = newOrder();
     ASSERT_GT(order, 0);
     const QString red = solid(QStringLiteral("red.png"), Qt::red);
-    const ProcessResult single = cli({"mask", "compose", "950", "1=" + red, "--order", QString::number(order)});
+    const ProcessResult single =
+        cli({"mask", "compose", "950", "1=" + red, "--order", QString::number(order)});
     ASSERT_EQ(single.exitCode, 0) << u8(single.err);
     ASSERT_EQ(single.outLines().size(), 1);
     EXPECT_GT(single.outLines().first().toInt(), 0);
@@ -118,9 +120,9 @@ TEST_F(MaskCli, SeriesThatFailsSaysHowManyItemsWereAdded)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("no picture here, only some text that is long enough");
     bad.close();
-    const ProcessResult r = cli({"mask", "compose", "950", "--series", solid(QStringLiteral("g.png"), Qt::green),
-                                 bad.fileName(), solid(QStringLiteral("b.png"), Qt::blue), "--order",
-                                 QString::number(order)});
+    const ProcessResult r =
+        cli({"mask", "compose", "950", "--series", solid(QStringLiteral("g.png"), Qt::green), bad.fileName(),
+             solid(QStringLiteral("b.png"), Qt::blue), "--order", QString::number(order)});
     EXPECT_EQ(r.exitCode, ExitError);
     EXPECT_EQ(r.outLines().size(), 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("položek: 1"))) << u8(r.err);
@@ -143,7 +145,8 @@ TEST_F(MaskCli, RefusesWhatItCannotDo)
         {{"mask", "compose", "950", "9=" + red, "--out", out}, ExitError, QStringLiteral("nemá okno 9")},
         {{"mask", "compose", "950", red, "--out", out}, ExitUsage, QStringLiteral("OKNO=SOUBOR")},
         {{"mask", "compose", "951", "1=" + red, "--out", out}, ExitError, QStringLiteral("951")},
-        {{"mask", "compose", "950", "1=" + home.file(QStringLiteral("in/none.jpg")), "--out", out}, ExitError,
+        {{"mask", "compose", "950", "1=" + home.file(QStringLiteral("in/none.jpg")), "--out", out},
+         ExitError,
          QStringLiteral("none.jpg")},
         {{"mask", "compose", "950", "--series", "--out", out}, ExitUsage, QStringLiteral("--series")},
     };

@@ -1,7 +1,7 @@
+#include "MaskComposition.h"
 #include "ClientTemp.h"
 #include "DM.h"
 #include "LanczosResample.h"
-#include "MaskComposition.h"
 #include "MaskFolder.h"
 #include "MaskTestSupport.h"
 #include "PictureSave.h"
@@ -45,7 +45,8 @@ QImage noise(int width, int height, quint32 seed)
 
 int channelDistance(QRgb a, QRgb b)
 {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 bool near(QRgb actual, QColor expected, int tolerance)
@@ -55,7 +56,8 @@ bool near(QRgb actual, QColor expected, int tolerance)
 
 std::string rgbText(QRgb c)
 {
-    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) + ")";
+    return "(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c)) +
+           ")";
 }
 
 // What the window shows while composing, in the order it was shown.
@@ -154,7 +156,8 @@ TEST_P(MaskCrop, FillsTheWindowFromTheCentredCrop)
     const QString file = input(QStringLiteral("noise.png"));
     QDir().mkpath(QFileInfo(file).path());
     ASSERT_TRUE(picture.save(file));
-    const MaskDefinition def = define(900, 600, 400, {}, {{1, c.window.left(), c.window.top(), c.window.right(), c.window.bottom()}});
+    const MaskDefinition def = define(
+        900, 600, 400, {}, {{1, c.window.left(), c.window.top(), c.window.right(), c.window.bottom()}});
     MaskComposer composer = loaded(def);
     composer.placePicture(0, file);
 
@@ -200,7 +203,8 @@ TEST(LanczosResample, MatchesImageMagickUpAndDown)
 {
     Magick::InitializeMagick(nullptr);
     // Smooth content: a blurred noise, so that rounding differences stay small.
-    const QImage picture = noise(97, 61, 3).scaled(388, 244, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage picture = noise(97, 61, 3)
+                               .scaled(388, 244, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .scaled(97, 61, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_RGB32);
     for (const QSize size : {QSize(203, 150), QSize(31, 23), QSize(150, 40)}) {
@@ -208,7 +212,8 @@ TEST(LanczosResample, MatchesImageMagickUpAndDown)
         ASSERT_EQ(ours.size(), size);
 
         const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-        Magick::Image im(size_t(picture.width()), size_t(picture.height()), "RGBA", Magick::CharPixel, rgba.constBits());
+        Magick::Image im(size_t(picture.width()), size_t(picture.height()), "RGBA", Magick::CharPixel,
+                         rgba.constBits());
         im.filterType(Magick::LanczosFilter);
         Magick::Geometry g(size_t(size.width()), size_t(size.height()));
         g.aspect(true);
@@ -314,14 +319,16 @@ TEST_P(MaskOverlay, LetsThePictureThroughOnlyInTheTransparentColour)
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, MaskOverlay,
-    ::testing::Values(
-        OverlayCase{"RecordedColour", true, QColor(0, 255, 0), QColor(0, 255, 0), 255, Qt::black, QColor(0, 255, 0)},
-        OverlayCase{"BlackWhenNoneIsRecorded", true, std::nullopt, Qt::black, 255, QColor(0, 255, 0), Qt::black},
-        OverlayCase{"TransparencyFlattenedOntoRecordedColour", true, QColor(10, 200, 30), QColor(250, 250, 250), 0,
-                    Qt::black, QColor(10, 200, 30)},
-        OverlayCase{"TransparencyFlattenedOntoBlack", true, std::nullopt, QColor(250, 250, 250), 0, Qt::white,
-                    Qt::black},
-        OverlayCase{"WhiteCanvasCoversNothing", false, std::nullopt, Qt::white, 255, Qt::white, Qt::white}),
+    ::testing::Values(OverlayCase{"RecordedColour", true, QColor(0, 255, 0), QColor(0, 255, 0), 255,
+                                  Qt::black, QColor(0, 255, 0)},
+                      OverlayCase{"BlackWhenNoneIsRecorded", true, std::nullopt, Qt::black, 255,
+                                  QColor(0, 255, 0), Qt::black},
+                      OverlayCase{"TransparencyFlattenedOntoRecordedColour", true, QColor(10, 200, 30),
+                                  QColor(250, 250, 250), 0, Qt::black, QColor(10, 200, 30)},
+                      OverlayCase{"TransparencyFlattenedOntoBlack", true, std::nullopt, QColor(250, 250, 250),
+                                  0, Qt::white, Qt::black},
+                      OverlayCase{"WhiteCanvasCoversNothing", false, std::nullopt, Qt::white, 255, Qt::white,
+                                  Qt::white}),
     [](const ::testing::TestParamInfo<OverlayCase> &info) { return std::string(info.param.name); });
 
 // --- The catalogue's mask ------------------------------------------------------
@@ -331,8 +338,9 @@ TEST_F(MaskCompose, RefusesBackgroundNamesThatAreNotPlainFileNames)
     // A file that such a name would reach, so only the name can be the reason.
     QDir().mkpath(MaskFolder::root());
     QFile(MaskFolder::root() + QStringLiteral("/x")).open(QIODevice::WriteOnly);
-    for (const QString &name : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("..\\x"),
-                                QStringLiteral("x\x01y.png"), QStringLiteral(".."), QStringLiteral("c:x.png")}) {
+    for (const QString &name :
+         {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("..\\x"),
+          QStringLiteral("x\x01y.png"), QStringLiteral(".."), QStringLiteral("c:x.png")}) {
         MaskFixtures::addMask(dm->masterDb(), 903, 100, 100, name, {{1, 10, 10, 50, 50}});
         try {
             readMaskDefinition(*dm, 903);
@@ -347,13 +355,35 @@ TEST_F(MaskCompose, RefusesBackgroundNamesThatAreNotPlainFileNames)
     EXPECT_THROW(readMaskDefinition(*dm, 904), PixlaneError); // no such mask
 }
 
+TEST_F(MaskCompose, UnreadableBackgroundIsRefusedAndTheCompositionStays)
+{
+    const QString file = MaskFolder::forMask(912) + QStringLiteral("/podklad.png");
+    QImage bg(120, 80, QImage::Format_RGB32);
+    bg.fill(Qt::black);
+    MaskFixtures::writePng(file, bg);
+    const MaskDefinition def = define(912, 0, 0, QStringLiteral("podklad.png"), {{1, 10, 10, 50, 50}});
+    EXPECT_EQ(def.canvas, QSize(120, 80)); // the file's size, not WIDTH × HEIGHT
+    MaskComposer composer = loaded(def);
+    composer.placePicture(0, solid(QStringLiteral("red.png"), Qt::red));
+    const QImage before = composer.composition().copy();
+
+    // The file is spoilt after the mask was read: loading it again fails and changes nothing.
+    QFile spoilt(file);
+    ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    spoilt.write("\x89PNG\r\n\x1a\n but nothing a PNG needs after that");
+    spoilt.close();
+    EXPECT_THROW(composer.load(def), PixlaneError);
+    EXPECT_EQ(composer.composition(), before);
+    EXPECT_THROW(readMaskDefinition(*dm, 912), PixlaneError);
+}
+
 TEST_F(MaskCompose, SkipsEmptyAndInvertedWindowsAndClipsThoseReachingPastTheCanvas)
 {
     const MaskDefinition def = define(905, 100, 80, {},
                                       {{1, 10, 10, 50, 40},
-                                       {2, 60, 10, 60, 40},    // empty
-                                       {3, 70, 40, 60, 10},    // inverted
-                                       {4, 80, 60, 120, 100},  // reaches past the canvas
+                                       {2, 60, 10, 60, 40},     // empty
+                                       {3, 70, 40, 60, 10},     // inverted
+                                       {4, 80, 60, 120, 100},   // reaches past the canvas
                                        {5, 150, 150, 200, 200}, // wholly outside
                                        {6, -10, -5, 5, 5, true}});
     ASSERT_EQ(def.windows.size(), 3);
@@ -392,11 +422,11 @@ TEST_F(MaskCompose, ClickChoosesTheFirstWindowStrictlyInside)
     // Window 2 is stored first: the order is PORADI's, not the rows'.
     const MaskDefinition def = define(907, 100, 80, {}, {{2, 30, 20, 80, 60}, {1, 10, 10, 50, 40}});
     ASSERT_EQ(def.windows[0].poradi, 1);
-    EXPECT_EQ(windowAt(def, QPoint(40, 30)), 0);  // inside both: the first
+    EXPECT_EQ(windowAt(def, QPoint(40, 30)), 0); // inside both: the first
     EXPECT_EQ(windowAt(def, QPoint(11, 11)), 0);
     EXPECT_EQ(windowAt(def, QPoint(10, 20)), -1); // on window 1's edge line
     EXPECT_EQ(windowAt(def, QPoint(30, 15)), 0);
-    EXPECT_EQ(windowAt(def, QPoint(50, 30)), 1);  // window 1's right edge, inside window 2
+    EXPECT_EQ(windowAt(def, QPoint(50, 30)), 1); // window 1's right edge, inside window 2
     EXPECT_EQ(windowAt(def, QPoint(80, 30)), -1);
     EXPECT_EQ(windowAt(def, QPoint(60, 60)), -1);
     EXPECT_EQ(windowAt(def, QPoint(95, 5)), -1);
@@ -455,27 +485,29 @@ TEST_F(MaskCompose, SingleResultIsTheEditorsJpegInThePrivateTemporaryFolder)
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(),
-              PictureSave::encode(composer.composition(), PictureEdit::SaveFormat::Jpeg, PictureEdit::JpegSettings{}));
+    EXPECT_EQ(file.readAll(), PictureSave::encode(composer.composition(), PictureEdit::SaveFormat::Jpeg,
+                                                  PictureEdit::JpegSettings{}));
 
     // The folder is the client's own: unique, under the system's temporary folder, owner only.
     const QFileInfo folder(ClientTemp::folder());
     EXPECT_TRUE(folder.absoluteFilePath().startsWith(QDir::tempPath() + QLatin1Char('/')));
     EXPECT_NE(folder.absoluteFilePath(), QDir::tempPath());
-    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+    EXPECT_EQ(folder.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
 }
 
 TEST_F(MaskCompose, SeriesPutsEachPictureIntoEveryMultiWindow)
 {
-    const MaskDefinition def =
-        define(910, 300, 100, {}, {{1, 10, 10, 90, 90, true}, {2, 110, 10, 190, 90}, {3, 210, 10, 290, 90, true}});
+    const MaskDefinition def = define(
+        910, 300, 100, {}, {{1, 10, 10, 90, 90, true}, {2, 110, 10, 190, 90}, {3, 210, 10, 290, 90, true}});
     RecordedProgress progress;
     MaskComposer composer = loaded(def, &progress);
     composer.placePicture(1, solid(QStringLiteral("yellow.png"), Qt::yellow), &progress);
     const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
-    const QStringList files = {solid(QStringLiteral("red.png"), Qt::red), solid(QStringLiteral("green.jpg"), Qt::green),
+    const QStringList files = {solid(QStringLiteral("red.png"), Qt::red),
+                               solid(QStringLiteral("green.jpg"), Qt::green),
                                solid(QStringLiteral("blue.png"), Qt::blue, 1000, 1000)};
     QStringList added;
     const MaskSeriesOutcome outcome = composer.composeSeries(
@@ -496,7 +528,8 @@ TEST_F(MaskCompose, SeriesPutsEachPictureIntoEveryMultiWindow)
         ASSERT_FALSE(result.isNull());
         EXPECT_EQ(result.size(), QSize(300, 100));
         for (const QPoint centre : {QPoint(50, 50), QPoint(250, 50), QPoint(20, 20), QPoint(280, 80)})
-            EXPECT_TRUE(near(result.pixel(centre), colours[n], 12)) << n << " " << rgbText(result.pixel(centre));
+            EXPECT_TRUE(near(result.pixel(centre), colours[n], 12))
+                << n << " " << rgbText(result.pixel(centre));
         EXPECT_TRUE(near(result.pixel(150, 50), Qt::yellow, 12));
         EXPECT_TRUE(near(result.pixel(100, 50), Qt::white, 12));
     }
@@ -513,8 +546,9 @@ TEST_F(MaskCompose, SeriesStopsAtTheFirstPictureThatFailsAndSaysHowManyWereAdded
 {
     const MaskDefinition def = define(911, 200, 100, {}, {{1, 10, 10, 90, 90, true}});
     MaskComposer composer = loaded(def);
-    const QStringList files = {solid(QStringLiteral("red.png"), Qt::red), solid(QStringLiteral("green.png"), Qt::green),
-                               garbage(QStringLiteral("bad.jpg")), solid(QStringLiteral("blue.png"), Qt::blue)};
+    const QStringList files = {
+        solid(QStringLiteral("red.png"), Qt::red), solid(QStringLiteral("green.png"), Qt::green),
+        garbage(QStringLiteral("bad.jpg")), solid(QStringLiteral("blue.png"), Qt::blue)};
     int calls = 0;
     const MaskSeriesOutcome outcome = composer.composeSeries(files, [&](const QString &) { return ++calls; });
     EXPECT_FALSE(outcome.complete);

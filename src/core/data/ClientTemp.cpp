@@ -24,7 +24,8 @@ QTemporaryDir *instance()
         static QTemporaryDir made(QDir::tempPath() + QStringLiteral("/pixlane-XXXXXX"));
         if (made.isValid()) {
             // mkdtemp already gives 0700; say so for platforms that do not.
-            QFile::setPermissions(made.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(made.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             dir = &made;
         }
     });
@@ -37,8 +38,9 @@ QString folder()
 {
     QTemporaryDir *dir = instance();
     if (!dir)
-        throw PixlaneError(QCoreApplication::translate("ClientTemp", "Nelze vytvořit dočasnou složku programu v %1.")
-                               .arg(QDir::toNativeSeparators(QDir::tempPath())));
+        throw PixlaneError(
+            QCoreApplication::translate("ClientTemp", "Nelze vytvořit dočasnou složku programu v %1.")
+                .arg(QDir::toNativeSeparators(QDir::tempPath())));
     return dir->path();
 }
 

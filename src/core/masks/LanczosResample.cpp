@@ -77,8 +77,7 @@ Taps taps(double start, double length, int out, int lo, int hi)
 
 // Runs work(begin, end) over rows 0..count in StepsPerPass steps, each step split among
 // the cores; step(done) follows every step in the calling thread.
-template<typename Work, typename Step>
-void forRows(int count, const Work &work, const Step &step)
+template <typename Work, typename Step> void forRows(int count, const Work &work, const Step &step)
 {
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     for (int s = 0; s < StepsPerPass; ++s) {
@@ -108,7 +107,8 @@ inline uchar toByte(float v)
 QImage lanczos3Resample(const QImage &source, const QRectF &area, const QRect &bounds, QSize size,
                         const std::function<void(int)> &progress)
 {
-    const QImage src = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage src =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const QRect inside = bounds.intersected(src.rect());
     if (size.isEmpty() || inside.isEmpty() || area.isEmpty())
         return {};
@@ -163,13 +163,15 @@ QImage lanczos3Resample(const QImage &source, const QRectF &area, const QRect &b
                 const float *wt = down.weight.data() + size_t(y) * size_t(down.slots);
                 for (int i = 0, n = down.count[size_t(y)]; i < n; ++i) {
                     const float k = wt[i];
-                    const float *line = middle.data() + size_t(down.first[size_t(y)] + i - rowLo) * size_t(w) * 3;
+                    const float *line =
+                        middle.data() + size_t(down.first[size_t(y)] + i - rowLo) * size_t(w) * 3;
                     for (int x = 0; x < 3 * w; ++x)
                         acc[size_t(x)] += k * line[x];
                 }
                 auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
                 for (int x = 0; x < w; ++x)
-                    dst[x] = qRgb(toByte(acc[size_t(3 * x + 2)]), toByte(acc[size_t(3 * x + 1)]), toByte(acc[size_t(3 * x)]));
+                    dst[x] = qRgb(toByte(acc[size_t(3 * x + 2)]), toByte(acc[size_t(3 * x + 1)]),
+                                  toByte(acc[size_t(3 * x)]));
             }
         },
         [&](int done) { report(50, done); });

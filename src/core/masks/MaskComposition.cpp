@@ -134,12 +134,16 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         QString reason;
         const std::optional<QSize> size = maskPictureSize(def.background, &reason);
         if (!size)
-            throw PixlaneError(MaskComposer::tr("Podklad masky %1 nelze načíst.").arg(maskId) + QLatin1Char('\n') + reason);
+            throw PixlaneError(MaskComposer::tr("Podklad masky %1 nelze načíst.").arg(maskId) +
+                               QLatin1Char('\n') + reason);
         width = size->width();
         height = size->height();
     }
     if (width <= 0 || height <= 0 || width > MaxMaskSide || height > MaxMaskSide)
-        throw PixlaneError(MaskComposer::tr("Maska %1 má nepřípustnou velikost %2 × %3 bodů.").arg(maskId).arg(width).arg(height));
+        throw PixlaneError(MaskComposer::tr("Maska %1 má nepřípustnou velikost %2 × %3 bodů.")
+                               .arg(maskId)
+                               .arg(width)
+                               .arg(height));
     def.canvas = QSize(width, height);
 
     QSqlQuery q = Sql::run(dm.masterDb(), qrOkna, {{"ID", maskId}});
@@ -151,13 +155,15 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         const qint64 y2 = Sql::toInt(q.value(QStringLiteral("Y2")));
         const bool multi = Sql::toInt(q.value(QStringLiteral("MULTI"))) != 0;
         if (x2 <= x1 || y2 <= y1) {
-            def.problems << MaskComposer::tr("Okno %1 masky %2 je prázdné nebo převrácené (%3, %4 – %5, %6) a bylo vynecháno.")
-                                .arg(poradi)
-                                .arg(maskId)
-                                .arg(x1)
-                                .arg(y1)
-                                .arg(x2)
-                                .arg(y2);
+            def.problems
+                << MaskComposer::tr(
+                       "Okno %1 masky %2 je prázdné nebo převrácené (%3, %4 – %5, %6) a bylo vynecháno.")
+                       .arg(poradi)
+                       .arg(maskId)
+                       .arg(x1)
+                       .arg(y1)
+                       .arg(x2)
+                       .arg(y2);
             continue;
         }
         const qint64 cx1 = std::max<qint64>(x1, 0);
@@ -165,12 +171,17 @@ MaskDefinition readMaskDefinition(TDM &dm, int maskId)
         const qint64 cx2 = std::min<qint64>(x2, width - 1);
         const qint64 cy2 = std::min<qint64>(y2, height - 1);
         if (cx2 <= cx1 || cy2 <= cy1) {
-            def.problems << MaskComposer::tr("Okno %1 masky %2 leží mimo plochu masky a bylo vynecháno.").arg(poradi).arg(maskId);
+            def.problems << MaskComposer::tr("Okno %1 masky %2 leží mimo plochu masky a bylo vynecháno.")
+                                .arg(poradi)
+                                .arg(maskId);
             continue;
         }
         if (cx1 != x1 || cy1 != y1 || cx2 != x2 || cy2 != y2)
-            def.problems << MaskComposer::tr("Okno %1 masky %2 přesahuje plochu masky a bylo oříznuto.").arg(poradi).arg(maskId);
-        def.windows.append(MaskWindow{poradi, QRect(QPoint(int(cx1), int(cy1)), QPoint(int(cx2), int(cy2))), multi});
+            def.problems << MaskComposer::tr("Okno %1 masky %2 přesahuje plochu masky a bylo oříznuto.")
+                                .arg(poradi)
+                                .arg(maskId);
+        def.windows.append(
+            MaskWindow{poradi, QRect(QPoint(int(cx1), int(cy1)), QPoint(int(cx2), int(cy2))), multi});
     }
     Sql::checkFinished(q);
     return def;
@@ -180,7 +191,8 @@ int windowAt(const MaskDefinition &definition, QPoint maskPx)
 {
     for (int i = 0; i < definition.windows.size(); ++i) {
         const QRect &r = definition.windows.at(i).rect;
-        if (r.left() < maskPx.x() && maskPx.x() < r.right() && r.top() < maskPx.y() && maskPx.y() < r.bottom())
+        if (r.left() < maskPx.x() && maskPx.x() < r.right() && r.top() < maskPx.y() &&
+            maskPx.y() < r.bottom())
             return i;
     }
     return -1;
@@ -207,13 +219,16 @@ void MaskComposer::load(const MaskDefinition &definition, MaskProgress *progress
         // transparency in the file is flattened onto it, so holes let pictures through.
         transparent = pngBackgroundColour(definition.background).value_or(qRgb(0, 0, 0));
         QString reason;
-        const ScaledPicture read = readMaskPicture(definition.background, 1, &reason, show.bar());
+        const ScaledPicture read =
+            readMaskPicture(definition.background, 1, transparent, &reason, show.bar());
         show.clear();
         if (read.image.isNull())
-            throw PixlaneError(tr("Podklad masky %1 nelze načíst.").arg(definition.id) + QLatin1Char('\n') + reason);
+            throw PixlaneError(tr("Podklad masky %1 nelze načíst.").arg(definition.id) + QLatin1Char('\n') +
+                               reason);
         if (read.image.size() != definition.canvas)
-            throw PixlaneError(tr("Podklad masky %1 nemá velikost, kterou udává jeho hlavička.").arg(definition.id));
-        composition = flattenOnto(read.image, transparent);
+            throw PixlaneError(
+                tr("Podklad masky %1 nemá velikost, kterou udává jeho hlavička.").arg(definition.id));
+        composition = read.image;
         overlay = composition;
     } else {
         composition = QImage(definition.canvas, QImage::Format_RGB32);
@@ -251,7 +266,8 @@ ScaledPicture MaskComposer::loadPicture(const QString &file, int scale, MaskProg
     const Progress show{progress};
     show.status(tr("Načítám okno") + QLatin1Char(' ') + baseName(file));
     QString reason;
-    ScaledPicture picture = readMaskPicture(file, scale, &reason, show.bar());
+    // A window picture's transparency shows white, as on paper.
+    ScaledPicture picture = readMaskPicture(file, scale, qRgb(255, 255, 255), &reason, show.bar());
     show.clear();
     if (picture.image.isNull())
         throw PixlaneError(reason);
@@ -309,7 +325,8 @@ QString MaskComposer::writeResult(const QString &name, MaskProgress *progress)
     show.status(tr("Ukládám výsledek"));
     show.picture(0);
     const QString path = outputFolder() + QLatin1Char('/') + name;
-    const QByteArray data = PictureSave::encode(m_composition, PictureEdit::SaveFormat::Jpeg, PictureEdit::JpegSettings{});
+    const QByteArray data =
+        PictureSave::encode(m_composition, PictureEdit::SaveFormat::Jpeg, PictureEdit::JpegSettings{});
     show.picture(50);
     PictureSave::replaceFile(path, data);
     show.clear();

@@ -33,10 +33,10 @@ struct MaskWindow {
 
 struct MaskDefinition {
     int id = 0;
-    QSize canvas;                // the background's size, or WIDTH × HEIGHT without one
-    QString background;          // full path of the background file; empty for a white canvas
-    QList<MaskWindow> windows;   // usable windows in PORADI order (clipped to the canvas)
-    QStringList problems;        // one Czech line per window that was skipped or clipped
+    QSize canvas;              // the background's size, or WIDTH × HEIGHT without one
+    QString background;        // full path of the background file; empty for a white canvas
+    QList<MaskWindow> windows; // usable windows in PORADI order (clipped to the canvas)
+    QStringList problems;      // one Czech line per window that was skipped or clipped
 };
 
 // Reads mask maskId and its windows from the master database. Throws PixlaneError when
@@ -72,10 +72,10 @@ public:
 
 // How a series run ended.
 struct MaskSeriesOutcome {
-    int added = 0;        // items added before the run ended
-    QList<int> items;     // what addItem returned for each of them
+    int added = 0;    // items added before the run ended
+    QList<int> items; // what addItem returned for each of them
     bool complete = false;
-    QString error;        // when not complete: the reason and how many items were added
+    QString error; // when not complete: the reason and how many items were added
 };
 
 class MaskComposer
@@ -125,7 +125,8 @@ public:
 
 private:
     ScaledPicture loadPicture(const QString &file, int scale, MaskProgress *progress);
-    void place(const MaskWindow &window, const ScaledPicture &picture, const QString &file, MaskProgress *progress);
+    void place(const MaskWindow &window, const ScaledPicture &picture, const QString &file,
+               MaskProgress *progress);
     void applyOverlay(const QRect &changed);
     QString writeResult(const QString &name, MaskProgress *progress);
 

@@ -24,8 +24,9 @@ constexpr qint64 DecodeBudget = qint64(512) * 1024 * 1024;
 
 QString unreadable(const QString &path)
 {
-    return QCoreApplication::translate("MaskComposer", "Snímek %1 nelze načíst: není to obrázek, který umíme přečíst, "
-                                                       "nebo je poškozen.")
+    return QCoreApplication::translate("MaskComposer",
+                                       "Snímek %1 nelze načíst: není to obrázek, který umíme přečíst, "
+                                       "nebo je poškozen.")
         .arg(displayFileName(path));
 }
 
@@ -63,7 +64,8 @@ enum class JpegResult { Done, Failed, NotHere };
 
 // libjpeg reports errors by longjmp: nothing with a destructor is made between
 // setjmp and the last libjpeg call; `out` belongs to the caller.
-JpegResult decodeJpeg(const QByteArray &data, int scale, QImage &out, const std::function<void(int)> &progress)
+JpegResult decodeJpeg(const QByteArray &data, int scale, QImage &out,
+                      const std::function<void(int)> &progress)
 {
     jpeg_decompress_struct d{};
     JpegSource source;
@@ -75,9 +77,11 @@ JpegResult decodeJpeg(const QByteArray &data, int scale, QImage &out, const std:
         return JpegResult::Failed;
     }
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d, TRUE);
-    if (d.jpeg_color_space != JCS_YCbCr && d.jpeg_color_space != JCS_GRAYSCALE && d.jpeg_color_space != JCS_RGB) {
+    if (d.jpeg_color_space != JCS_YCbCr && d.jpeg_color_space != JCS_GRAYSCALE &&
+        d.jpeg_color_space != JCS_RGB) {
         jpeg_destroy_decompress(&d); // CMYK and the like: the general reader converts them
         return JpegResult::NotHere;
     }
@@ -209,7 +213,8 @@ std::optional<QSize> maskPictureSize(const QString &path, QString *error)
     return QSize(header->width, header->height);
 }
 
-ScaledPicture readMaskPicture(const QString &path, int scale, QString *error, const std::function<void(int)> &progress)
+ScaledPicture readMaskPicture(const QString &path, int scale, QRgb under, QString *error,
+                              const std::function<void(int)> &progress)
 {
     ScaledPicture result;
     QFile file;
@@ -245,11 +250,12 @@ ScaledPicture readMaskPicture(const QString &path, int scale, QString *error, co
         progress(100);
     if (image.isNull()) {
         if (error)
-            *error = QCoreApplication::translate("MaskComposer", "Snímek %1 nelze načíst.").arg(displayFileName(path)) +
+            *error = QCoreApplication::translate("MaskComposer", "Snímek %1 nelze načíst.")
+                         .arg(displayFileName(path)) +
                      QLatin1Char('\n') + reason;
         return result;
     }
-    result.image = flattenOnto(image, qRgb(255, 255, 255));
+    result.image = flattenOnto(image, under);
     result.full = image.size();
     result.scale = 1;
     return result;
@@ -285,8 +291,9 @@ QImage flattenOnto(const QImage &picture, QRgb colour)
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb p = src[x];
             const int a = qAlpha(p);
-            dst[x] = qRgb((qRed(p) * a + br * (255 - a) + 127) / 255, (qGreen(p) * a + bg * (255 - a) + 127) / 255,
-                          (qBlue(p) * a + bb * (255 - a) + 127) / 255);
+            dst[x] =
+                qRgb((qRed(p) * a + br * (255 - a) + 127) / 255, (qGreen(p) * a + bg * (255 - a) + 127) / 255,
+                     (qBlue(p) * a + bb * (255 - a) + 127) / 255);
         }
     }
     return out;
