@@ -346,6 +346,9 @@ TEST_F(MaskWindows, WindowChooserCaptionsAndTheMarkedWindow)
     EXPECT_TRUE(isWhite(shown.pixel(1, 1)));
     // Nothing to edit yet: no window has a picture.
     EXPECT_FALSE(child<QAction>(w, "acUpravSnimek")->isEnabled());
+    // There is no Cancel: Escape does not throw the composition away.
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(MaskWindows, ClickOnAWindowChoosesItButNotOnItsEdge)
