@@ -79,6 +79,7 @@ int cliUpdateMaster(CliContext &ctx, const QStringList &args);   // CliUpdate.cp
 int cliUpdateClient(CliContext &ctx, const QStringList &args);   // CliUpdate.cpp
 int cliMaskCheck(CliContext &ctx, const QStringList &args);      // CliMaskInstall.cpp
 int cliMaskDownload(CliContext &ctx, const QStringList &args);   // CliMaskInstall.cpp
+int cliMaskList(CliContext &ctx, const QStringList &args);       // CliMaskList.cpp
 int cliMaskCompose(CliContext &ctx, const QStringList &args);    // CliMaskCompose.cpp
 int cliPriceList(CliContext &ctx, const QStringList &args);      // CliPriceList.cpp
 int cliLangList(CliContext &ctx, const QStringList &args);       // CliLang.cpp

@@ -71,6 +71,7 @@ const QList<CliCommand> &cliCommands()
          QT_TRANSLATE_NOOP("CliCommands", "stáhne podklady masek z laboratoře a vypíše ID<TAB>Ano|Ne "
                                           "(2 = některou se nepodařilo stáhnout)"),
          1, -1, cliMaskDownload, {}},
+        {"mask list", "", "vypíše masky, které nabízí výběr masky (ID, název, popis)", 0, 0, cliMaskList, {}},
         {"mask compose", "MASKA OKNO=SOUBOR…",
          "složí snímky do oken masky; s --order přidá výsledky do zakázky a vypíše čísla položek (--series: "
          "snímky pro okna série), jinak uloží výsledek do --out podle přípony",

@@ -216,7 +216,7 @@ TEST_F(MainWindow, CommandsWithTheirTextsAndOnlyWorkingOnesEnabled)
         {"acSetup", "Nastavení", "", {}, false},
         {"acCenaPrace", "Ceník prací", "", {}, false},
         {"acEditujSnimek", "Ú&prava snímku", "", {}, true},
-        {"acMaska", "&Vytvoření z masky", "", {}, false},
+        {"acMaska", "&Vytvoření z masky", "", {}, true},
         {"acKalibrace", "Kalibrační snímek", "Zobrazení kalibračního snímku", {}, true},
         {"acAbout", "O aplikaci", "", {}, true},
     };

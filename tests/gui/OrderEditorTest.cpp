@@ -284,14 +284,12 @@ TEST_P(OpeningRules, CaptionWorksAndWhatCanChange)
     EXPECT_EQ(child<QLabel>(w, "lbInfo")->text(), c.info);
     EXPECT_EQ(action(w, "acDelete")->isEnabled(), c.canDelete);
     EXPECT_EQ(action(w, "acUnmark")->isEnabled(), c.canUnmark);
-    for (const char *name : {"acAddFile", "acDelFile", "acCopy", "acSberna", "acPotvrd", "acUpravy"})
+    for (const char *name : {"acAddFile", "acDelFile", "acCopy", "acSberna", "acPotvrd", "acUpravy", "acMaska"})
         EXPECT_EQ(action(w, name)->isEnabled(), c.canAdd) << name;
     EXPECT_EQ(action(w, "acPreview")->isEnabled(), c.canPreview);
     EXPECT_EQ(child<QWidget>(w, "edMnozstvi")->isEnabled(), c.panelEnabled);
     EXPECT_EQ(child<QWidget>(w, "edZakaznik")->isEnabled(), c.panelEnabled);
     EXPECT_EQ(child<QWidget>(w, "mePozn")->isEnabled(), c.panelEnabled);
-    // Not there yet in any state: its window comes with the masks.
-    EXPECT_FALSE(action(w, "acMaska")->isEnabled());
 
     // Opening shows the stored price and the first item, and recomputes nothing.
     EXPECT_EQ(price(id), Money::fromUnits(1235000));
@@ -911,7 +909,7 @@ TEST_F(OrderEditor, CommandIconsLookAsEnabledAsTheCommandsAre)
         EXPECT_LT(saturation(disabledLook), 60);
         disabled += a->isEnabled() ? 0 : 1;
     }
-    EXPECT_EQ(disabled, 2) << "back to in-progress and from mask";
+    EXPECT_EQ(disabled, 1) << "back to in-progress";
 }
 
 TEST_F(OrderEditor, FurtherEditorsOpenOffsetSoEveryCaptionShows)

@@ -48,11 +48,9 @@ void EditorCommands::build(QMainWindow *window)
     acUpravy =
         makeAction(window, "acUpravy", QCoreApplication::translate("EditorCommands", "U&pravit snímek"), QCoreApplication::translate("EditorCommands", "Upravit snímek"));
     acUpravy->setIcon(EditorIcons::icon(EditorIcons::Edit));
-    // The mask composition opens a window of its own, which this client does not have yet.
     acMaska = makeAction(window, "acMaska", QCoreApplication::translate("EditorCommands", "&Vytvořit z masky"),
                          QCoreApplication::translate("EditorCommands", "Vytvořit snímek z masky"));
     acMaska->setIcon(EditorIcons::icon(EditorIcons::Mask));
-    acMaska->setEnabled(false);
     acAddFile =
         makeAction(window, "acAddFile", QCoreApplication::translate("EditorCommands", "Vlož soubor"), QCoreApplication::translate("EditorCommands", "Vložit nový soubor"));
     acAddFile->setIcon(EditorIcons::icon(EditorIcons::AddFile));

@@ -1,5 +1,6 @@
 #include "TFZakazka.h"
 
+#include "CreateFromMask.h"
 #include "DM.h"
 #include "EditorCommands.h"
 #include "EditorState.h"
@@ -168,6 +169,15 @@ void TFZakazka::connectHandlers()
     connect(m_cmd.acPreview, &QAction::triggered, this, [this] { guarded([this] { acPreviewExecute(); }); });
     connect(m_cmd.acAddFile, &QAction::triggered, this, [this] { guarded([this] { acAddFileExecute(); }); });
     connect(m_cmd.acUpravy, &QAction::triggered, this, [this] { guarded([this] { acUpravyExecute(); }); });
+    connect(m_cmd.acMaska, &QAction::triggered, this, [this] {
+        guarded([this] {
+            // As for "Vlož soubor": the composed pictures could not become items without a work.
+            m_items->requireItemWork();
+            CreateFromMask(m_state->dm, this, this);
+            if (m_items->thumbnailPageShown())
+                LoadThumbnails();
+        });
+    });
     connect(m_cmd.acDelFile, &QAction::triggered, this,
             [this] { guarded([this] { m_items->removeSelected(); }); });
     connect(m_cmd.acCopy, &QAction::triggered, this,

@@ -1,6 +1,7 @@
 #include "TMainF.h"
 
 #include "ColumnFit.h"
+#include "CreateFromMask.h"
 #include "DM.h"
 #include "GuiInteraction.h"
 #include "Home.h"
@@ -312,6 +313,10 @@ void TMainF::buildActions()
     connectCommand(acUnmark, &TMainF::acUnmarkExecute);
     connectCommand(acKalibrace, &TMainF::acKalibraceExecute);
     connectCommand(acEditujSnimek, &TMainF::acEditujSnimekExecute);
+    connectCommand(acMaska, [](TMainF *w) {
+        if (w->m_dm)
+            CreateFromMask(*w->m_dm, nullptr, w);
+    });
     connectCommand(acAbout, &TMainF::acAboutExecute);
     connect(mnNapoveda, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { mnNapovedaClick(); }); });
