@@ -279,14 +279,132 @@
     </message>
 </context>
 <context>
+    <name>CliCommands</name>
+    <message>
+        <source>určí, které masky jsou nainstalované, uloží to a vypíše ID&lt;TAB&gt;Ano|Ne</source>
+        <translation>works out which masks are installed, saves it and prints ID&lt;TAB&gt;Ano|Ne</translation>
+    </message>
+    <message>
+        <source>stáhne podklady masek z laboratoře a vypíše ID&lt;TAB&gt;Ano|Ne (2 = některou se nepodařilo stáhnout)</source>
+        <translation>downloads the mask backgrounds from the laboratory and prints ID&lt;TAB&gt;Ano|Ne (2 = some could not be downloaded)</translation>
+    </message>
+    <message>
+        <source>vypíše ceník prací v jazyce překladu (práce, popis, cena, režie, termín)</source>
+        <translation>prints the price list in the language of the translation (work, description, price, handling charge, production time)</translation>
+    </message>
+    <message>
+        <source>vypíše nabídku Preklad (název položky, popisek)</source>
+        <translation>prints the Preklad (language) menu (item name, caption)</translation>
+    </message>
+    <message>
+        <source>zvolí překlad jako nabídka Preklad (platí od dalšího spuštění)</source>
+        <translation>chooses a translation as the Preklad menu does (applies from the next start)</translation>
+    </message>
+</context>
+<context>
+    <name>CliLang</name>
+    <message>
+        <source>Nabídka Preklad nemá položku %1 (položky vypíše: pixlane-cli lang list).</source>
+        <translation>The Preklad (language) menu has no item %1 (pixlane-cli lang list shows the items).</translation>
+    </message>
+</context>
+<context>
+    <name>CliMaskCompose</name>
+    <message>
+        <source>%1 musí být kladné celé číslo: %2</source>
+        <translation>%1 must be a positive whole number: %2</translation>
+    </message>
+    <message>
+        <source>Snímek do okna se zadává jako OKNO=SOUBOR, ne %1.</source>
+        <translation>A picture for a window is given as WINDOW=FILE, not %1.</translation>
+    </message>
+    <message>
+        <source>Číslo okna</source>
+        <translation>Window number</translation>
+    </message>
+    <message>
+        <source>Maska %1 nemá okno %2.</source>
+        <translation>Mask %1 has no window %2.</translation>
+    </message>
+    <message>
+        <source>Do formátu souboru %1 neumím zapisovat (JPG, GIF, TIF, PCX, PNG, BMP).</source>
+        <translation>Cannot write the format of file %1 (JPG, GIF, TIF, PCX, PNG, BMP).</translation>
+    </message>
+    <message>
+        <source>Číslo masky</source>
+        <translation>Mask number</translation>
+    </message>
+    <message>
+        <source>Volby --order a --out nelze použít zároveň.</source>
+        <translation>The options --order and --out cannot be used together.</translation>
+    </message>
+    <message>
+        <source>Bez --order je třeba výsledek uložit volbou --out SOUBOR.</source>
+        <translation>Without --order the result must be saved with --out FILE.</translation>
+    </message>
+    <message>
+        <source>Číslo zakázky</source>
+        <translation>Order number</translation>
+    </message>
+    <message>
+        <source>Zakázka %1 neexistuje.</source>
+        <translation>Order %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Nemáte vybranou práci pro vložení snímku !</source>
+        <translation>You have not chosen a print product for the picture!</translation>
+    </message>
+    <message>
+        <source>Série snímků se použije jen s volbou --order.</source>
+        <translation>A series of pictures is used only with --order.</translation>
+    </message>
+    <message>
+        <source>Složený snímek nebyl do zakázky přidán.</source>
+        <translation>The composed picture was not added to the order.</translation>
+    </message>
+</context>
+<context>
+    <name>CliMaskInstall</name>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Maska %1 má v katalogu neplatný název souboru podkladu, proto ji nelze stáhnout ani použít.</source>
+        <translation>Mask %1 has an invalid background file name in the catalogue, so it can be neither downloaded nor used.</translation>
+    </message>
+    <message>
+        <source>Neplatné číslo masky: %1</source>
+        <translation>Invalid mask number: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliRunner</name>
+    <message>
+        <source>Domovská složka s databázemi: proměnná PIXLANE_HOME, jinak složka programu; program nainstalovaný do systému používá složku dat uživatele (v Linuxu ~/.local/share/ORVANE/Pixlane), kterou při prvním spuštění vytvoří a naplní.</source>
+        <translation>Home folder with the databases: the PIXLANE_HOME variable, otherwise the program's folder; a program installed into the system uses the user's data folder (on Linux ~/.local/share/ORVANE/Pixlane), which it creates and fills on its first start.</translation>
+    </message>
+</context>
+<context>
+    <name>ClientTemp</name>
+    <message>
+        <source>Nelze vytvořit dočasnou složku programu v %1.</source>
+        <translation>The program's temporary folder cannot be created in %1.</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionSettings</name>
     <message>
         <source>Heslo v nastavení %1 není platně uložené.</source>
         <translation>The password in the setting %1 is not stored validly.</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; není platná celočíselná hodnota</source>
-        <translation>&apos;%1&apos; is not a valid integer value</translation>
+        <source>'%1' není platná celočíselná hodnota</source>
+        <translation>'%1' is not a valid integer value</translation>
     </message>
 </context>
 <context>
@@ -480,6 +598,21 @@ Do you want to replace the existing file?</translation>
     </message>
 </context>
 <context>
+    <name>Home</name>
+    <message>
+        <source>Nelze vytvořit složku %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze vytvořit: %2</source>
+        <translation>Cannot create the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Nelze určit složku pro data uživatele: nastavte proměnnou PIXLANE_HOME.</source>
+        <translation>Cannot determine the folder for your data: set the PIXLANE_HOME variable.</translation>
+    </message>
+</context>
+<context>
     <name>ItemListView</name>
     <message>
         <source>Kvalita / Popis</source>
@@ -636,6 +769,181 @@ Do you want to replace the existing file?</translation>
         <source>CZ</source>
         <comment>language code of the catalogue texts (jazyk)</comment>
         <translation>EN</translation>
+    </message>
+</context>
+<context>
+    <name>Languages</name>
+    <message>
+        <source>Volbu překladu se nepodařilo uložit do nastavení programu (%1).</source>
+        <translation>The language choice could not be saved in the program's settings (%1).</translation>
+    </message>
+    <message>
+        <source>[default]</source>
+        <comment>menu item: the built-in language</comment>
+        <translation>[default]</translation>
+    </message>
+    <message>
+        <source>Restart this program</source>
+        <comment>after a language was chosen; it applies from the next start</comment>
+        <translation>Restart the program to use the chosen language.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskComposer</name>
+    <message>
+        <source>Maska %1 není v katalogu.</source>
+        <translation>Mask %1 is not in the catalogue.</translation>
+    </message>
+    <message>
+        <source>Maska %1 má neplatný název podkladu „%2“ a nelze ji použít.</source>
+        <translation>Mask %1 has an invalid background file name “%2” and cannot be used.</translation>
+    </message>
+    <message>
+        <source>Podklad masky %1 (%2) nebyl nalezen. Stáhněte masku znovu.</source>
+        <translation>The background of mask %1 (%2) was not found. Please download the mask again.</translation>
+    </message>
+    <message>
+        <source>Podklad masky %1 nelze načíst.</source>
+        <translation>The background of mask %1 cannot be loaded.</translation>
+    </message>
+    <message>
+        <source>Maska %1 má nepřípustnou velikost %2 × %3 bodů.</source>
+        <translation>Mask %1 has an unacceptable size of %2 × %3 pixels.</translation>
+    </message>
+    <message>
+        <source>Okno %1 masky %2 je prázdné nebo převrácené (%3, %4 – %5, %6) a bylo vynecháno.</source>
+        <translation>Window %1 of mask %2 is empty or inverted (%3, %4 – %5, %6) and has been left out.</translation>
+    </message>
+    <message>
+        <source>Okno %1 masky %2 leží mimo plochu masky a bylo vynecháno.</source>
+        <translation>Window %1 of mask %2 lies outside the mask and has been left out.</translation>
+    </message>
+    <message>
+        <source>Okno %1 masky %2 přesahuje plochu masky a bylo oříznuto.</source>
+        <translation>Window %1 of mask %2 reaches beyond the mask and has been trimmed.</translation>
+    </message>
+    <message>
+        <source>Načítám podklad </source>
+        <translation>Loading the background </translation>
+    </message>
+    <message>
+        <source>Podklad masky %1 nemá velikost, kterou udává jeho hlavička.</source>
+        <translation>The background of mask %1 does not have the size its header states.</translation>
+    </message>
+    <message>
+        <source>Pro masku %1 není dost paměti.</source>
+        <translation>There is not enough memory for mask %1.</translation>
+    </message>
+    <message>
+        <source>Maska nemá okno číslo %1.</source>
+        <translation>The mask has no window number %1.</translation>
+    </message>
+    <message>
+        <source>Načítám okno</source>
+        <translation>Loading the window picture</translation>
+    </message>
+    <message>
+        <source>Přizpůsobuji</source>
+        <translation>Fitting</translation>
+    </message>
+    <message>
+        <source>Pro snímek %1 není dost paměti.</source>
+        <translation>There is not enough memory for picture %1.</translation>
+    </message>
+    <message>
+        <source>Ukládám výsledek</source>
+        <translation>Saving the result</translation>
+    </message>
+    <message>
+        <source>Maska není načtena.</source>
+        <translation>No mask is loaded.</translation>
+    </message>
+    <message>
+        <source>Přidávám do zakázky</source>
+        <translation>Adding to the order</translation>
+    </message>
+    <message>
+        <source>Sestavení série se zastavilo u snímku %1 z %2 (%3). Do zakázky bylo přidáno položek: %4.</source>
+        <translation>Composing the series stopped at picture %1 of %2 (%3). Items added to the order: %4.</translation>
+    </message>
+    <message>
+        <source>Snímek %1 nelze načíst: není to obrázek, který umíme přečíst, nebo je poškozen.</source>
+        <translation>Picture %1 cannot be loaded: it is not a picture we can read, or it is damaged.</translation>
+    </message>
+    <message>
+        <source>Snímek %1 nelze otevřít.</source>
+        <translation>Picture %1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Snímek %1 nelze načíst.</source>
+        <translation>Picture %1 cannot be loaded.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskInstall</name>
+    <message>
+        <source>Maska %1 má v katalogu neplatný název souboru podkladu „%2“, proto ji nelze stáhnout ani použít.</source>
+        <translation>Mask %1 has an invalid background file name “%2” in the catalogue, so it can be neither downloaded nor used.</translation>
+    </message>
+    <message>
+        <source>Tyto masky se nepodařilo stáhnout:</source>
+        <translation>These masks could not be downloaded:</translation>
+    </message>
+    <message>
+        <source>Příznaky nainstalovaných masek nelze uložit, nabídka masek proto nemusí odpovídat staženým souborům.</source>
+        <translation>The record of installed masks could not be saved, so the list of masks may not match the downloaded files.</translation>
+    </message>
+    <message>
+        <source>Nastavuji vzdálený FTP adresář</source>
+        <translation>Setting the remote FTP folder</translation>
+    </message>
+    <message>
+        <source>Přijímám soubor</source>
+        <translation>Receiving file</translation>
+    </message>
+    <message>
+        <source>Složka masky %1 není obyčejná složka; maska se nestáhne.</source>
+        <translation>The mask folder %1 is not an ordinary folder; the mask will not be downloaded.</translation>
+    </message>
+    <message>
+        <source>V místě podkladu masky leží %1, který není obyčejný soubor; maska se nestáhne a soubor zůstává, jak je.</source>
+        <translation>%1 is in the place of the mask background and is not an ordinary file; the mask will not be downloaded and the file is left as it is.</translation>
+    </message>
+    <message>
+        <source>Stažení přerušeno.</source>
+        <translation>Download interrupted.</translation>
+    </message>
+    <message>
+        <source>Podklad masky %1 má na serveru %2 bajtů, katalog uvádí %3; soubor se nestáhne.</source>
+        <translation>The mask background %1 has %2 bytes on the server, but the catalogue says %3; the file will not be downloaded.</translation>
+    </message>
+    <message>
+        <source>Nelze vytvořit složku %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>Ve složce %1 nelze vytvořit dočasný soubor: %2</source>
+        <translation>Cannot create a temporary file in the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>Stažený podklad masky %1 má %2 bajtů místo %3, proto nebyl použit.</source>
+        <translation>The downloaded mask background %1 has %2 bytes instead of %3, so it was not used.</translation>
+    </message>
+    <message>
+        <source>Podklad masky nelze uložit jako %1: %2</source>
+        <translation>Cannot save the mask background as %1: %2</translation>
+    </message>
+    <message>
+        <source>Maska není v katalogu.</source>
+        <translation>The mask is not in the catalogue.</translation>
+    </message>
+    <message>
+        <source>maska %1: %2</source>
+        <translation>mask %1: %2</translation>
+    </message>
+    <message>
+        <source>maska %1 „%2“: %3</source>
+        <translation>mask %1 “%2”: %3</translation>
     </message>
 </context>
 <context>
@@ -882,8 +1190,8 @@ Do you want to replace the existing file?</translation>
         <translation>An order cannot be created without a chosen collection point!</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; není platná celočíselná hodnota</source>
-        <translation>&apos;%1&apos; is not a valid integer value</translation>
+        <source>'%1' není platná celočíselná hodnota</source>
+        <translation>'%1' is not a valid integer value</translation>
     </message>
     <message>
         <source>Nelze potvrdit zakázku bez vybrané práce !</source>
@@ -895,7 +1203,7 @@ Do you want to replace the existing file?</translation>
     </message>
     <message>
         <source>Nelze potvrdit zakázku bez jména zákazníka !</source>
-        <translation>The order cannot be confirmed without the customer&apos;s name!</translation>
+        <translation>The order cannot be confirmed without the customer's name!</translation>
     </message>
     <message>
         <source>Nelze potvrdit zakázku bez vyplněného pole EMAIL !</source>
@@ -989,7 +1297,7 @@ Do you want to replace the existing file?</translation>
     </message>
     <message>
         <source>soubor s daty uživatele nelze aktualizací přepsat</source>
-        <translation>a file with the user&apos;s data cannot be overwritten by an update</translation>
+        <translation>a file with the user's data cannot be overwritten by an update</translation>
     </message>
     <message>
         <source>neplatný název souboru</source>
@@ -1543,7 +1851,7 @@ Do you want to replace the existing file?</translation>
     </message>
     <message>
         <source>Databáze %1 je poškozená nebo to není databáze programu. Program ji nemůže použít: obnovte ji ze zálohy.</source>
-        <translation>The database %1 is damaged or is not the program&apos;s database. The program cannot use it: restore it from a backup.</translation>
+        <translation>The database %1 is damaged or is not the program's database. The program cannot use it: restore it from a backup.</translation>
     </message>
     <message>
         <source>Databázi %1 nelze otevřít: soubor chybí nebo k němu program nemá přístup.</source>
@@ -1855,6 +2163,79 @@ The help is in the file
     </message>
 </context>
 <context>
+    <name>TMaskaDownloadF</name>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Stažení masek</source>
+        <translation>Download masks</translation>
+    </message>
+    <message>
+        <source>&amp;Stáhni</source>
+        <translation>&amp;Download</translation>
+    </message>
+    <message>
+        <source>Zavři</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Instalováno</source>
+        <translation>Installed</translation>
+    </message>
+    <message>
+        <source>Jazyk</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Velikost</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Název</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+</context>
+<context>
+    <name>TPraceF</name>
+    <message>
+        <source>Ceník prací</source>
+        <translation>Price list</translation>
+    </message>
+    <message>
+        <source>Prace</source>
+        <comment>price list column: the work's code</comment>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Cena</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Režie</source>
+        <comment>price list column: the handling charge</comment>
+        <translation>Handling</translation>
+    </message>
+    <message>
+        <source>Termín</source>
+        <comment>price list column: the production time</comment>
+        <translation>Ready</translation>
+    </message>
+</context>
+<context>
     <name>TPrenosF</name>
     <message>
         <source>Přenos zakázek</source>
@@ -2104,28 +2485,45 @@ The help is in the file
 <context>
     <name>TSplashF</name>
     <message>
-        <source>Verze %1.%2</source>
-        <translation>Version %1.%2</translation>
-    </message>
-    <message>
-        <source>Build %1.%2</source>
-        <translation>Build %1.%2</translation>
-    </message>
-    <message>
         <source>O aplikaci</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>Lumora - Offline client</source>
-        <translation>Lumora - Offline client</translation>
     </message>
     <message>
         <source>Aplikace pro přípravu zakázek na výrobu digitálních fotografií</source>
         <translation>An application for preparing orders for prints of digital photographs</translation>
     </message>
     <message>
-        <source>Copyright © ORVANE. Všechna práva vyhrazena.</source>
-        <translation>Copyright © ORVANE. All rights reserved.</translation>
+        <source>Verze</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Build</translation>
+    </message>
+    <message>
+        <source>- připravte si zakázku na Vašem domácím PC
+- použijte nástroje pro úpravy jasu, kontrastu a barev
+- proveďte výřezy z vlastních snímků
+- vložte snímek do připravené šablony s rámečkem
+- vyberte sběrnu Lumora, na které 
+  si hotové fotografie vyzvednete
+- zkontrolujte cenu zakázky
+…a teď už se pouze připojte k internetu 
+  a odešlete zakázku ke zpracování</source>
+        <comment>the about box's feature list; keep one item per line</comment>
+        <translation>- prepare your order on your home PC
+- use the tools for adjusting brightness, contrast and colours
+- crop your own pictures
+- put a picture into a ready-made template with a frame
+- choose the Lumora collection point where 
+  you will pick up your finished photos
+- check the price of your order
+…and now just connect to the internet 
+  and send your order off for processing</translation>
+    </message>
+    <message>
+        <source>Copyright © %1. Všechna práva vyhrazena.</source>
+        <translation>Copyright © %1. All rights reserved.</translation>
     </message>
 </context>
 <context>
@@ -2168,6 +2566,60 @@ The help is in the file
     <message>
         <source>Uložit změny</source>
         <translation>Save the changes</translation>
+    </message>
+</context>
+<context>
+    <name>TVyberMaskyF</name>
+    <message>
+        <source>Výběr masky</source>
+        <translation>Choose a Mask</translation>
+    </message>
+    <message>
+        <source>Název</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Popis</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>&amp;Náhled</source>
+        <translation>&amp;Preview</translation>
+    </message>
+</context>
+<context>
+    <name>TfMaska</name>
+    <message>
+        <source>Sestavení snímku z masky</source>
+        <translation>Compose a Picture from a Mask</translation>
+    </message>
+    <message>
+        <source>Vybrat snímek</source>
+        <translation>Choose Picture</translation>
+    </message>
+    <message>
+        <source>Vybrat snímek do okna</source>
+        <translation>Choose a picture for the window</translation>
+    </message>
+    <message>
+        <source>Upravit snímek</source>
+        <translation>Edit Picture</translation>
+    </message>
+    <message>
+        <source>Sestavit masku</source>
+        <translation>Compose Mask</translation>
+    </message>
+    <message>
+        <source>O&amp;kna :</source>
+        <translation>&amp;Windows:</translation>
+    </message>
+    <message>
+        <source>Okno zakázky bylo zavřeno.</source>
+        <translation>The order window has been closed.</translation>
+    </message>
+    <message>
+        <source>Složený snímek nebyl přidán do zakázky.</source>
+        <translation>The composed picture was not added to the order.</translation>
     </message>
 </context>
 <context>
@@ -2247,8 +2699,8 @@ The help is in the file
         <translation>The file %1 carries a different order number (%2) than the database (%3).</translation>
     </message>
     <message>
-        <source>Soubor %1 nese neplatné číslo zakázky &quot;%2&quot;.</source>
-        <translation>The file %1 carries an invalid order number &quot;%2&quot;.</translation>
+        <source>Soubor %1 nese neplatné číslo zakázky "%2".</source>
+        <translation>The file %1 carries an invalid order number "%2".</translation>
     </message>
     <message>
         <source>Nastavuji vzdálený FTP adresář</source>
@@ -2387,7 +2839,7 @@ The help is in the file
     </message>
     <message>
         <source>Tento klient byl nainstalován správcem balíčků systému, a proto se sám neaktualizuje: novou verzi získáte aktualizací systému (nebo od správce počítače).</source>
-        <translation>This client was installed by the system&apos;s package manager, so it does not update itself: you get the new version by updating the system (or from the computer&apos;s administrator).</translation>
+        <translation>This client was installed by the system's package manager, so it does not update itself: you get the new version by updating the system (or from the computer's administrator).</translation>
     </message>
     <message>
         <source>Verze vašeho klienta je %1 a aktuální je %2. </source>
@@ -2485,8 +2937,8 @@ The help is in the file
         <translation>Do you really want to delete %1?</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; není platná celočíselná hodnota</source>
-        <translation>&apos;%1&apos; is not a valid integer value</translation>
+        <source>'%1' není platná celočíselná hodnota</source>
+        <translation>'%1' is not a valid integer value</translation>
     </message>
 </context>
 <context>
