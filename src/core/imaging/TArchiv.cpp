@@ -1,8 +1,10 @@
 #include "TArchiv.h"
 
+#include "ContentHash.h"
 #include "DM.h"
 #include "FileNames.h"
 #include "ImageHeader.h"
+#include "ImportConversion.h"
 #include "Interaction.h"
 #include "OutputRender.h"
 #include "PixlaneError.h"
@@ -18,12 +20,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,29 @@ bool placeFile(const QByteArray &from, const QByteArray &to, const struct stat &
     if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
     return false;
+}
+
+// The name and extension of the JPEG that a HEIF picture becomes.
+const QString HeifJpegExtension = QStringLiteral(".jpg");
+
+constexpr size_t CopyChunk = size_t(1) << 20;
+
+// Writes all of it; false with errno set otherwise.
+bool writeAll(int fd, const char *data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
 }
 
 // The extension with its dot, as the name has it; empty without one.
@@ -134,13 +159,25 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     // One descriptor for the check and the copy: what was checked is what is copied.
     const int in = openRegularFile(source);
     std::optional<PictureHeader> header;
+    // What the archive stores instead of the file's own bytes: the picture turned
+    // upright, or a HEIF picture as a JPEG. An archive picture is copied as it is.
+    std::optional<ConvertedPicture> converted;
+    bool fromHeif = false;
     struct stat st {};
     if (in >= 0) {
         QFile file;
         if (file.open(in, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             header = readPictureHeader(file, QFileInfo(source).suffix());
-        if (::fstat(in, &st) != 0)
+        if (::fstat(in, &st) != 0) {
             header.reset();
+        } else if (sourceId == 0 && header) {
+            converted = uprightVersion(in, header->format, st.st_size);
+        } else if (sourceId == 0 && isHeifSuffix(QFileInfo(source).suffix())) {
+            converted = heifVersion(in, st.st_size);
+            fromHeif = converted.has_value();
+            if (fromHeif)
+                header = PictureHeader{PictureFormat::Jpeg, converted->width, converted->height};
+        }
     }
     if (!header) {
         if (in >= 0)
@@ -154,9 +191,14 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     picture.m_source = source;
     picture.m_nazev = displayFileName(QFileInfo(name).fileName());
     picture.m_ext = extensionOf(name);
-    picture.m_size = st.st_size;
-    picture.m_width = header->width;
-    picture.m_height = header->height;
+    if (fromHeif) {
+        // The archive holds the JPEG; its row says so, the laboratory gets a format it knows.
+        picture.m_nazev = picture.m_nazev.left(picture.m_nazev.size() - picture.m_ext.size()) + HeifJpegExtension;
+        picture.m_ext = HeifJpegExtension;
+    }
+    picture.m_size = converted ? converted->data.size() : st.st_size;
+    picture.m_width = converted ? converted->width : header->width;
+    picture.m_height = converted ? converted->height : header->height;
 
     // A fresh hidden name, locked at once so that no start-up clean-up takes it
     // for a dead process's leftover.
@@ -188,37 +230,47 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
         return {};
     }
 
-    // The kernel copies, in one call where it can; under the kill tests the first
-    // chunk is small so that a test can stop the process in the middle of the copy.
-    // Explicit offsets: the header check moved the descriptor's own position.
+    // The copy passes through a buffer so that its content hash (which finds a picture
+    // already in an order) is made on the way; under the kill tests the first chunk is
+    // small so that a test can stop the process in the middle of the copy. Explicit
+    // offsets: the header check moved the descriptor's own position.
     off_t offset = 0;
-    off_t remaining = st.st_size;
-    size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : size_t(1) << 30;
+    off_t remaining = picture.m_size;
+    size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : CopyChunk;
+    std::vector<char> buffer(converted ? 0 : CopyChunk);
+    ContentHash hash;
     bool readFailed = false;
     int error = 0;
     while (remaining > 0 && error == 0) {
-        loff_t from = offset;
-        ssize_t n = ::copy_file_range(in, &from, out, nullptr, std::min<size_t>(chunk, size_t(remaining)), 0);
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-            off_t at = offset;
-            n = ::sendfile(out, in, &at, std::min<size_t>(chunk, size_t(remaining)));
+        const size_t want = std::min<size_t>(chunk, size_t(remaining));
+        const char *data = nullptr;
+        ssize_t n = 0;
+        if (converted) {
+            data = converted->data.constData() + offset;
+            n = ssize_t(want);
+        } else {
+            data = buffer.data();
+            n = ::pread(in, buffer.data(), want, offset);
         }
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = errno;
-            // Which side failed: a read error comes back as EIO from the source.
-            readFailed = error == EIO;
+            readFailed = true;
         } else if (n == 0) {
             error = EIO; // the source shrank while it was copied
             readFailed = true;
+        } else if (!writeAll(out, data, size_t(n))) {
+            error = errno;
         } else {
+            hash.add(data, size_t(n));
             offset += n;
             remaining -= n;
             testPausePoint("import-copying");
-            chunk = size_t(1) << 30;
+            chunk = CopyChunk;
         }
     }
+    picture.m_hash = hash.result();
     // No flush per picture: like the database's commits (WAL, synchronous NORMAL)
     // the archive is safe against a killed program and a full disk, and a flush
     // of every picture would make an import several times slower than a copy.
@@ -335,6 +387,7 @@ ArchiveImport &ArchiveImport::operator=(ArchiveImport &&other) noexcept
         m_width = other.m_width;
         m_height = other.m_height;
         m_id = other.m_id;
+        m_hash = std::move(other.m_hash);
     }
     return *this;
 }
@@ -405,6 +458,34 @@ bool ArchiveImport::place()
     ::close(m_fd);
     m_fd = -1;
     return placed;
+}
+
+bool TArchiv::holdsSameContent(int id, const QString &pripona, const ArchiveImport &picture)
+{
+    if (picture.contentHash().isEmpty())
+        return false;
+    const int fd = openRegularFile(m_folder + QString::number(id) + pripona);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = false;
+    if (::fstat(fd, &st) == 0 && st.st_size == picture.size()) {
+        const HashedFile file{quint64(st.st_dev),
+                              quint64(st.st_ino),
+                              qint64(st.st_size),
+                              qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                              qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                              {}};
+        auto known = m_hashes.find(id);
+        if (known == m_hashes.end() || known->device != file.device || known->inode != file.inode
+            || known->size != file.size || known->modified != file.modified || known->changed != file.changed) {
+            known = m_hashes.insert(id, file);
+            known->hash = ContentHash::ofFile(fd);
+        }
+        same = !known->hash.isEmpty() && known->hash == picture.contentHash();
+    }
+    closeFile(fd);
+    return same;
 }
 
 QString TArchiv::GetArchiveFile(int id) const
