@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <memory>
 
-// SHA-256 of a file's bytes, fed piece by piece as they pass (OpenSSL, which uses the
-// processor's SHA instructions: hashing costs a fraction of the copy it rides along).
-// Two files with the same hash hold the same bytes.
+// SHA-256 of a file's bytes (OpenSSL, which uses the processor's SHA instructions
+// where it has them). Two files with the same hash hold the same bytes.
 class ContentHash
 {
 public:

@@ -20,12 +20,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,8 +69,6 @@ bool placeFile(const QByteArray &from, const QByteArray &to, const struct stat &
 
 // The name and extension of the JPEG that a HEIF picture becomes.
 const QString HeifJpegExtension = QStringLiteral(".jpg");
-
-constexpr size_t CopyChunk = size_t(1) << 20;
 
 // Writes all of it; false with errno set otherwise.
 bool writeAll(int fd, const char *data, size_t length)
@@ -207,7 +205,7 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
         const QByteArray path = folder + StagingPrefix
             + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        out = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (out < 0 && errno != EEXIST)
             break;
         if (out >= 0) {
@@ -230,47 +228,48 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
         return {};
     }
 
-    // The copy passes through a buffer so that its content hash (which finds a picture
-    // already in an order) is made on the way; under the kill tests the first chunk is
-    // small so that a test can stop the process in the middle of the copy. Explicit
-    // offsets: the header check moved the descriptor's own position.
+    // The kernel copies, in one call where it can; under the kill tests the first
+    // chunk is small so that a test can stop the process in the middle of the copy.
+    // Explicit offsets: the header check moved the descriptor's own position. A
+    // converted picture is written from memory.
     off_t offset = 0;
     off_t remaining = picture.m_size;
-    size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : CopyChunk;
-    std::vector<char> buffer(converted ? 0 : CopyChunk);
-    ContentHash hash;
+    size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : size_t(1) << 30;
     bool readFailed = false;
     int error = 0;
     while (remaining > 0 && error == 0) {
         const size_t want = std::min<size_t>(chunk, size_t(remaining));
-        const char *data = nullptr;
         ssize_t n = 0;
         if (converted) {
-            data = converted->data.constData() + offset;
-            n = ssize_t(want);
+            n = writeAll(out, converted->data.constData() + offset, want) ? ssize_t(want) : -1;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
         } else {
-            data = buffer.data();
-            n = ::pread(in, buffer.data(), want, offset);
+            loff_t from = offset;
+            n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                off_t at = offset;
+                n = ::sendfile(out, in, &at, want);
+            }
         }
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = errno;
-            readFailed = true;
+            // Which side failed: a read error comes back as EIO from the source.
+            readFailed = error == EIO;
         } else if (n == 0) {
             error = EIO; // the source shrank while it was copied
             readFailed = true;
-        } else if (!writeAll(out, data, size_t(n))) {
-            error = errno;
         } else {
-            hash.add(data, size_t(n));
             offset += n;
             remaining -= n;
             testPausePoint("import-copying");
-            chunk = CopyChunk;
+            chunk = size_t(1) << 30;
         }
     }
-    picture.m_hash = hash.result();
     // No flush per picture: like the database's commits (WAL, synchronous NORMAL)
     // the archive is safe against a killed program and a full disk, and a flush
     // of every picture would make an import several times slower than a copy.
@@ -460,10 +459,17 @@ bool ArchiveImport::place()
     return placed;
 }
 
+const QByteArray &ArchiveImport::contentHash() const
+{
+    // Read back from the copy, and only when asked: most pictures have no file of
+    // their size in the order to compare with, and a plain import stays a kernel copy.
+    if (m_hash.isEmpty() && m_fd >= 0)
+        m_hash = ContentHash::ofFile(m_fd);
+    return m_hash;
+}
+
 bool TArchiv::holdsSameContent(int id, const QString &pripona, const ArchiveImport &picture)
 {
-    if (picture.contentHash().isEmpty())
-        return false;
     const int fd = openRegularFile(m_folder + QString::number(id) + pripona);
     if (fd < 0)
         return false;
