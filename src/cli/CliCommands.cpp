@@ -24,7 +24,7 @@ const QList<CliCommand> &cliCommands()
           {"cd", "on|off"},
           {"calibration", "on|off"},
           {"point", "KÓD"}}},
-        {"order add", "ZAKÁZKA SOUBOR…", "vloží snímky do zakázky a vypíše čísla nových položek", 2, -1, cliOrderAdd,
+        {"order add", "ZAKÁZKA SOUBOR…", "vloží snímky do zakázky a vypíše čísla nových položek (snímek, který už v zakázce je, jen s --yes)", 2, -1, cliOrderAdd,
          {{"quantity", "N"}, {"work", "PRÁCE"}, {"surface", "0|1"}, {"format", "0|1|2"}, {"placement", "0|1|2"}}},
         {"order list", "",
          "vypíše zakázky (číslo, stav, typ, sběrna, souborů, velikost, cena, zákazník, ID centra, datum odeslání)",

@@ -278,10 +278,12 @@ int cliOrderAdd(CliContext &ctx, const QStringList &args)
             continue;
         }
         // A refused picture has its message shown by the archive; the rest still go in.
-        const int item = orders.AddPicture(id, file, 0, work, quantity, modifier);
+        // A picture the order already holds goes in again only with --yes; skipping
+        // it is the answer to a question, not a failure.
+        const int item = orders.AddPicture(id, file, 0, work, quantity, modifier, Orders::Duplicates::Ask);
         if (item < 0)
             allAdded = false;
-        else
+        else if (item != Orders::Skipped)
             cliOut(QString::number(item));
     }
     recalcPrice(ctx, id);

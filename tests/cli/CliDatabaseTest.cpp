@@ -134,8 +134,9 @@ TEST(CliDatabase, ConcurrentAddsAllSucceed)
     for (int round = 0; round < Rounds; ++round) {
         std::vector<std::unique_ptr<QProcess>> running;
         for (int i = 0; i < Processes; ++i) {
-            QStringList args = {QStringLiteral("order"), QStringLiteral("add"),
-                                QString::number(orders.at(i))};
+            // The same picture more than once per order: --yes adds every copy.
+            QStringList args = {QStringLiteral("order"), QStringLiteral("add"), QString::number(orders.at(i)),
+                                QStringLiteral("--yes")};
             for (int k = 0; k < PicturesEach; ++k)
                 args << Pictures::write(
                     pictures.filePath(QStringLiteral("p%1-%2-%3.jpg").arg(round).arg(i).arg(k)), 320, 240);

@@ -254,6 +254,23 @@ TEST_F(CliOrder, AddGoesOnAfterAnInvalidPictureAndFailsAtTheEnd)
         QStringLiteral("1,2"));
 }
 
+TEST_F(CliOrder, AddSkipsAPictureTheOrderHoldsUnlessAnsweredYes)
+{
+    const int id = newOrder();
+    const QString a = picture("a.jpg");
+    ASSERT_EQ(ok(cmd("order", "add", id, a)).size(), 1);
+    // Without --yes the question is answered No: skipped, not a failure.
+    const ProcessResult skipped = cli(cmd("order", "add", id, a, picture("b.jpg", 800, 600)));
+    EXPECT_EQ(skipped.exitCode, 0) << u8(skipped.err);
+    EXPECT_EQ(skipped.outLines().size(), 1);
+    EXPECT_TRUE(hasLine(skipped.err, Orders::duplicateQuestion(QStringLiteral("a.jpg")) + QStringLiteral(" [odpověď: Ne]")))
+        << u8(skipped.err);
+    EXPECT_EQ(orderValue(home, "Souboru", id).toInt(), 2);
+    // With --yes it goes in again.
+    EXPECT_EQ(ok(cmd("order", "add", id, a, "--yes")).size(), 1);
+    EXPECT_EQ(orderValue(home, "Souboru", id).toInt(), 3);
+}
+
 TEST_F(CliOrder, SetStoresTextsVerbatimAndKeepsTheOtherFlagBits)
 {
     const int id = newOrder();
@@ -350,7 +367,8 @@ TEST_F(CliOrder, AddClampsTheQuantityAndComposesTheModifier)
         {"500", nullptr, nullptr, nullptr, nullptr, 500, 301, 0},
     };
     for (const ItemCase &c : cases) {
-        QStringList a = cmd("order", "add", id, pic);
+        // The same picture each time: --yes adds it again.
+        QStringList a = cmd("order", "add", id, pic, "--yes");
         const std::pair<const char *, const char *> options[] = {{"--quantity", c.quantity},
                                                                  {"--work", c.work},
                                                                  {"--surface", c.surface},
@@ -424,7 +442,9 @@ TEST_F(CliOrder, ArchiveImportPrintsTheNewNumber)
 TEST_F(CliOrder, PriceItemAndRenderWorkLikeTheEditor)
 {
     const int id = newOrder();
-    const QStringList items = ok(cmd("order", "add", id, picture("a.jpg", 1600, 1200), picture("b.jpg", 1600, 1200)));
+    // Two equal pictures: --yes takes the second too.
+    const QStringList items =
+        ok(cmd("order", "add", id, picture("a.jpg", 1600, 1200), picture("b.jpg", 1600, 1200), "--yes"));
     ASSERT_EQ(items.size(), 2);
     // Demo prices for LUM-101 (group 1): work 102 costs 4.90 a print without handling.
     ok(cmd("order", "item", id, items[1], "--quantity", "-3", "--format", "1", "--description", "Dárek 'pro' mámu"));
@@ -520,7 +540,8 @@ TEST_F(CliOrder, KilledConfirmationLeavesNoHalfPackage)
     ASSERT_LT(jpeg.size(), 2200000);
     const int id = newOrder();
     ok(cmd("order", "set", id, "--customer", "Jan", "--email", "jan@example.cz"));
-    QStringList add = cmd("order", "add", id);
+    // One picture many times over: --yes adds every copy.
+    QStringList add = cmd("order", "add", id, "--yes");
     for (int i = 0; i < PictureCount; ++i) {
         const QString path = home.file(QStringLiteral("in/big%1.jpg").arg(i));
         Pictures::writeText(path, jpeg);

@@ -620,7 +620,8 @@ TEST_F(OrderEditor, RowsDraggedToAnotherOrderAreCopiedNeverIntoTheirOwnList)
 {
     const int from = order();
     addItem(from, 2, 102, Orders::modifier(1, 0, 0));
-    addItem(from, 3);
+    // Another picture, not the same one twice: that would be questioned in the target.
+    EXPECT_GT(orders->AddPicture(from, picture(62, 40), 0, 102, 3, 0), 0);
     const int to = order();
     TFZakazka *source = open(from);
     TFZakazka *target = open(to);
@@ -656,8 +657,8 @@ TEST_F(OrderEditor, DroppedFolderIsRefusedAndTheFilesAdded)
     TFZakazka *w = open(id);
     QTemporaryDir folder;
     QMimeData data;
-    data.setUrls(
-        {QUrl::fromLocalFile(picture()), QUrl::fromLocalFile(folder.path()), QUrl::fromLocalFile(picture())});
+    data.setUrls({QUrl::fromLocalFile(picture()), QUrl::fromLocalFile(folder.path()),
+                  QUrl::fromLocalFile(picture(62, 40))});
     ASSERT_TRUE(w->acceptsDrop(&data, nullptr));
     w->dropPayload(&data, nullptr);
     EXPECT_EQ(items(id).size(), 2);
@@ -1045,6 +1046,54 @@ TEST_F(OrderEditor, AddFileUsesThePictureDialogWithItsPreviewAndLastFolder)
     action(w, "acAddFile")->trigger();
     EXPECT_EQ(openedIn, QDir(QFileInfo(file).absolutePath()).absolutePath());
     EXPECT_EQ(items(w->orderID()).size(), 1);
+}
+
+// --- the same picture twice, the light's tooltip ---------------------------------------------
+
+TEST_F(OrderEditor, AddingAPictureTheOrderHoldsAsksAndDuplicatingDoesNot)
+{
+    const int id = order();
+    TFZakazka *w = open(id);
+    const QString file = picture(1500, 1000);
+    // Chosen twice in one go: the second is the same picture, and the answer is No.
+    w->setFileChooser([&](QWidget *, const QString &) { return QStringList{file, file}; });
+    ui.queue(Interaction::Answer::No);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(items(id).size(), 1);
+    EXPECT_EQ(itemList(w)->topLevelItemCount(), 1);
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")), QStringList{Orders::duplicateQuestion(QStringLiteral("p1.jpg"))});
+    // Yes adds it again.
+    w->setFileChooser([&](QWidget *, const QString &) { return QStringList{file}; });
+    ui.queue(Interaction::Answer::Yes);
+    action(w, "acAddFile")->trigger();
+    EXPECT_EQ(items(id).size(), 2);
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")).size(), 2);
+    // "Duplikovat" copies deliberately: no question.
+    selectRows(w, {0});
+    action(w, "acCopy")->trigger();
+    EXPECT_EQ(items(id).size(), 3);
+    EXPECT_EQ(itemList(w)->topLevelItemCount(), 3);
+    EXPECT_EQ(ui.texts(QStringLiteral("yesno")).size(), 2);
+}
+
+TEST_F(OrderEditor, ResolutionLightSaysTheDpiAndTheMinimum)
+{
+    const int id = order();
+    // 10 × 15 (work 102, minimum 1200 × 800), format Ořez: the landscape picture lies
+    // on a 15 × 10 cm print; its 1800 px across 15 cm are 305 dpi, the minimum's 203.
+    orders->AddPicture(id, picture(1800, 1200), 0, 102, 1, Orders::modifier(0, 1, 0));
+    // Too small for 10 × 15 as panorama: 600 px along the print's 10 cm side are 152 dpi.
+    orders->AddPicture(id, picture(900, 600), 0, 102, 1, Orders::modifier(0, 0, 0));
+    TFZakazka *w = open(id);
+    QTreeWidget *list = itemList(w);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(0),
+              QStringLiteral("Efektivní rozlišení: 305 dpi při tisku 15 × 10 cm (Ořez)\n"
+                             "Požadováno nejméně: 203 dpi (1200 × 800 px)"));
+    EXPECT_EQ(list->topLevelItem(1)->data(0, TFZakazka::LightRole).toInt(), TFZakazka::LightTooSmall);
+    EXPECT_EQ(list->topLevelItem(1)->toolTip(0),
+              QStringLiteral("Efektivní rozlišení: 152 dpi při tisku 15 × 10 cm (Panorama)\n"
+                             "Požadováno nejméně: 203 dpi (1200 × 800 px)"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "TArchiv.h"
 
+#include "ContentHash.h"
 #include "DM.h"
 #include "FileNames.h"
 #include "ImageHeader.h"
+#include "ImportConversion.h"
 #include "Interaction.h"
 #include "OutputRender.h"
 #include "PixlaneError.h"
@@ -64,6 +66,27 @@ bool placeFile(const QByteArray &from, const QByteArray &to, const struct stat &
     if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)
         return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
     return false;
+}
+
+// The name and extension of the JPEG that a HEIF picture becomes.
+const QString HeifJpegExtension = QStringLiteral(".jpg");
+
+// Writes all of it; false with errno set otherwise.
+bool writeAll(int fd, const char *data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
 }
 
 // The extension with its dot, as the name has it; empty without one.
@@ -135,13 +158,25 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     // One descriptor for the check and the copy: what was checked is what is copied.
     const int in = openRegularFile(source);
     std::optional<PictureHeader> header;
+    // What the archive stores instead of the file's own bytes: the picture turned
+    // upright, or a HEIF picture as a JPEG. An archive picture is copied as it is.
+    std::optional<ConvertedPicture> converted;
+    bool fromHeif = false;
     struct stat st {};
     if (in >= 0) {
         QFile file;
         if (file.open(in, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             header = readPictureHeader(file, QFileInfo(source).suffix());
-        if (::fstat(in, &st) != 0)
+        if (::fstat(in, &st) != 0) {
             header.reset();
+        } else if (sourceId == 0 && header) {
+            converted = uprightVersion(in, header->format, st.st_size);
+        } else if (sourceId == 0 && isHeifSuffix(QFileInfo(source).suffix())) {
+            converted = heifVersion(in, st.st_size);
+            fromHeif = converted.has_value();
+            if (fromHeif)
+                header = PictureHeader{PictureFormat::Jpeg, converted->width, converted->height};
+        }
     }
     if (!header) {
         if (in >= 0)
@@ -155,9 +190,14 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     picture.m_source = source;
     picture.m_nazev = displayFileName(QFileInfo(name).fileName());
     picture.m_ext = extensionOf(name);
-    picture.m_size = st.st_size;
-    picture.m_width = header->width;
-    picture.m_height = header->height;
+    if (fromHeif) {
+        // The archive holds the JPEG; its row says so, the laboratory gets a format it knows.
+        picture.m_nazev = picture.m_nazev.left(picture.m_nazev.size() - picture.m_ext.size()) + HeifJpegExtension;
+        picture.m_ext = HeifJpegExtension;
+    }
+    picture.m_size = converted ? converted->data.size() : st.st_size;
+    picture.m_width = converted ? converted->width : header->width;
+    picture.m_height = converted ? converted->height : header->height;
 
     // A fresh hidden name, locked at once so that no start-up clean-up takes it
     // for a dead process's leftover.
@@ -166,7 +206,7 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
         const QByteArray path = folder + StagingPrefix
             + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        out = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (out < 0 && errno != EEXIST)
             break;
         if (out >= 0) {
@@ -191,18 +231,29 @@ ArchiveImport TArchiv::prepareImport(const QString &fileName, int sourceId)
 
     // The kernel copies, in one call where it can; under the kill tests the first
     // chunk is small so that a test can stop the process in the middle of the copy.
-    // Explicit offsets: the header check moved the descriptor's own position.
+    // Explicit offsets: the header check moved the descriptor's own position. A
+    // converted picture is written from memory.
     off_t offset = 0;
-    off_t remaining = st.st_size;
+    off_t remaining = picture.m_size;
     size_t chunk = qEnvironmentVariableIsSet("PIXLANE_TEST_PAUSE_AT") ? size_t(64 * 1024) : size_t(1) << 30;
     bool readFailed = false;
     int error = 0;
     while (remaining > 0 && error == 0) {
-        loff_t from = offset;
-        ssize_t n = ::copy_file_range(in, &from, out, nullptr, std::min<size_t>(chunk, size_t(remaining)), 0);
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-            off_t at = offset;
-            n = ::sendfile(out, in, &at, std::min<size_t>(chunk, size_t(remaining)));
+        const size_t want = std::min<size_t>(chunk, size_t(remaining));
+        ssize_t n = 0;
+        if (converted) {
+            n = writeAll(out, converted->data.constData() + offset, want) ? ssize_t(want) : -1;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+        } else {
+            loff_t from = offset;
+            n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                off_t at = offset;
+                n = ::sendfile(out, in, &at, want);
+            }
         }
         if (n < 0) {
             if (errno == EINTR)
@@ -336,6 +387,7 @@ ArchiveImport &ArchiveImport::operator=(ArchiveImport &&other) noexcept
         m_width = other.m_width;
         m_height = other.m_height;
         m_id = other.m_id;
+        m_hash = std::move(other.m_hash);
     }
     return *this;
 }
@@ -406,6 +458,41 @@ bool ArchiveImport::place()
     ::close(m_fd);
     m_fd = -1;
     return placed;
+}
+
+const QByteArray &ArchiveImport::contentHash() const
+{
+    // Read back from the copy, and only when asked: most pictures have no file of
+    // their size in the order to compare with, and a plain import stays a kernel copy.
+    if (m_hash.isEmpty() && m_fd >= 0)
+        m_hash = ContentHash::ofFile(m_fd);
+    return m_hash;
+}
+
+bool TArchiv::holdsSameContent(int id, const QString &pripona, const ArchiveImport &picture)
+{
+    const int fd = openRegularFile(m_folder + QString::number(id) + pripona);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = false;
+    if (::fstat(fd, &st) == 0 && st.st_size == picture.size()) {
+        const HashedFile file{quint64(st.st_dev),
+                              quint64(st.st_ino),
+                              qint64(st.st_size),
+                              qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                              qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                              {}};
+        auto known = m_hashes.find(id);
+        if (known == m_hashes.end() || known->device != file.device || known->inode != file.inode
+            || known->size != file.size || known->modified != file.modified || known->changed != file.changed) {
+            known = m_hashes.insert(id, file);
+            known->hash = ContentHash::ofFile(fd);
+        }
+        same = !known->hash.isEmpty() && known->hash == picture.contentHash();
+    }
+    closeFile(fd);
+    return same;
 }
 
 QString TArchiv::GetArchiveFile(int id) const

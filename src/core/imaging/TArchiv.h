@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,11 @@ public:
     // take its name; the row stands and the next start tries again.
     bool place();
     int id() const { return m_id; }
+    // The picture as the archive will hold it: its name (Nazev), size and the SHA-256
+    // of its bytes (read back from the copy on the first call).
+    const QString &name() const { return m_nazev; }
+    qint64 size() const { return m_size; }
+    const QByteArray &contentHash() const;
 
 private:
     friend class TArchiv;
@@ -44,6 +51,7 @@ private:
     qint64 m_size = 0;
     int m_width = 0, m_height = 0;
     int m_id = -1;
+    mutable QByteArray m_hash;
 };
 
 // The picture archive: one file per picture in a flat folder, named by the
@@ -84,10 +92,23 @@ public:
 
     static QString invalidPictureMessage(const QString &path);
 
+    // Whether the file of archive picture id (stored with extension pripona) holds
+    // exactly the bytes of a prepared import. Files of another size are not read, and
+    // then neither is the import's copy; the hashes of archive files that are read are
+    // kept for as long as the file stays the same.
+    bool holdsSameContent(int id, const QString &pripona, const ArchiveImport &picture);
+
 private:
     friend class ArchiveImport;
     QString archiveError(int error, const QString &source) const;
 
     TDM &m_dm;
     QString m_folder;
+
+    struct HashedFile {
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, modified = 0, changed = 0; // times in nanoseconds
+        QByteArray hash;
+    };
+    QHash<int, HashedFile> m_hashes;
 };

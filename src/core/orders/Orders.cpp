@@ -32,6 +32,10 @@ const QString qrConfirm =
     QStringLiteral("update zakazka set Status=1, DatumPotvrzeni=:Datum where zakazkaID=:ZakazkaID");
 const QString qrUnconfirm = QStringLiteral("update zakazka set Status=0 where zakazkaID=:ZakazkaID");
 const QString qrDeleteZak = QStringLiteral("delete from zakazka where zakazkaID=:ZakazkaID");
+// The order's pictures with the extension their archive files carry.
+const QString qrOrderPictures = QStringLiteral(
+    "select distinct archiv.ArchivID, archiv.Pripona from soubor inner join archiv on archiv.ArchivID=soubor.ArchivID "
+    "where soubor.ZakazkaID=:ZakazkaID");
 const QString qrStorePrice =
     QStringLiteral("update zakazka set Cena=:Cena, Velikost=:Velikost, Souboru=:Souboru where zakazkaID=:ZakazkaID");
 
@@ -252,11 +256,32 @@ bool Orders::DeleteOrder(int orderId)
     return true;
 }
 
-int Orders::AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier)
+QString Orders::duplicateQuestion(const QString &name)
+{
+    return QCoreApplication::translate("Orders", "Snímek %1 už v zakázce je. Vložit ho do zakázky znovu?").arg(name);
+}
+
+bool Orders::holdsPicture(int orderId, const ArchiveImport &picture)
+{
+    QSqlQuery q = Sql::run(m_dm.userDb(), qrOrderPictures, {{"ZakazkaID", orderId}});
+    while (q.next()) {
+        if (m_archiv.holdsSameContent(Sql::toInt(q.value(0)), Sql::toText(q.value(1)), picture))
+            return true;
+    }
+    return false;
+}
+
+int Orders::AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier,
+                       Duplicates duplicates)
 {
     ArchiveImport picture = archiveId != 0 ? m_archiv.prepareImport(QString(), archiveId) : m_archiv.prepareImport(fileName);
     if (!picture)
         return -1;
+    // Asked before the write transaction: no lock is held while the customer decides.
+    // Dropping the prepared picture removes its copy.
+    if (duplicates == Duplicates::Ask && holdsPicture(orderId, picture)
+        && !m_dm.ui().askYesNo(duplicateQuestion(picture.name())))
+        return Skipped;
     int id = -1;
     {
         // The picture's row and the item commit together: a failed item leaves no picture behind.

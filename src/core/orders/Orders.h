@@ -7,6 +7,7 @@
 
 class TDM;
 class TArchiv;
+class ArchiveImport;
 
 // The order lifecycle: create, confirm (with the package), return to in-progress,
 // delete; and the item rows that pictures become.
@@ -30,10 +31,19 @@ public:
     // False when the question was not answered Yes.
     bool DeleteOrder(int orderId);
 
+    // Whether AddPicture first asks about a picture whose bytes the order already holds
+    // as an item. Items made deliberately ("Duplikovat") are not questioned.
+    enum class Duplicates { Allow, Ask };
+    // AddPicture's result when the customer chose not to add the picture again.
+    static constexpr int Skipped = 0;
+
     // One picture as a new item: imports it (from a file, or as a copy of an
     // archive picture) and appends the row after the last by Poradi.
-    // Returns the new SouborID, or -1 when the picture was refused.
-    int AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier);
+    // Returns the new SouborID, -1 when the picture was refused, or Skipped.
+    int AddPicture(int orderId, const QString &fileName, int archiveId, int work, int quantity, int modifier,
+                   Duplicates duplicates = Duplicates::Allow);
+    // The question asked before a picture that the order holds is added again.
+    static QString duplicateQuestion(const QString &name);
 
     // Price, size and count of the order's items for the given business group.
     void RecalcPrice(int orderId, int businessGroup, Money cdPrice);
@@ -65,6 +75,7 @@ public:
     bool removePackage(int orderId, QString *problem);
 
 private:
+    bool holdsPicture(int orderId, const ArchiveImport &picture);
 
     TDM &m_dm;
     TArchiv &m_archiv;

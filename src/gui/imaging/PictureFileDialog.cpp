@@ -62,6 +62,8 @@ QString PictureFileDialog::openFilter()
         {"TIFF Bitmap (TIF;TIFF)", {"tif", "tiff"}},
         {"CompuServe Bitmap (GIF)", {"gif"}},
         {"JPEG Bitmap (JPG;JPEG;JPE)", {"jpg", "jpeg", "jpe"}},
+        // Phone pictures: the archive takes them as JPEGs.
+        {"HEIF Image (HEIC;HEIF)", {"heic", "heif"}},
         {"PaintBrush (PCX)", {"pcx"}},
         {"Windows Bitmap (BMP;DIB;RLE)", {"bmp", "dib", "rle"}},
         {"Windows Icon (ICO)", {"ico"}},

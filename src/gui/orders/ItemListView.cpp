@@ -1,5 +1,7 @@
 #include "ItemListView.h"
 
+#include "PrintResolution.h"
+
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -148,6 +150,17 @@ void ItemListView::setRowTexts(QTreeWidgetItem *row, const EditorData::Item &ite
     const QStringList texts = EditorData::rowTexts(item, work);
     for (int c = withDescription ? 0 : 1; c < EditorData::ColumnCount; ++c)
         row->setText(c, texts.at(c));
+    // The format may have changed: the tooltip of a lit row follows it.
+    const QVariant light = row->data(0, LightRole);
+    if (work && light.isValid() && light.toInt() != LightUnknown)
+        row->setToolTip(0, resolutionTip(item, *work));
+}
+
+QString ItemListView::resolutionTip(const EditorData::Item &item, const EditorData::Work &work)
+{
+    return ResolutionToolTip(EffectiveResolution(item.width, item.height, work.width, work.height, item.format(),
+                                                 work.minX, work.minY),
+                             EditorData::formatText(&work, item.modifier));
 }
 
 void ItemListView::setLight(QTreeWidgetItem *row, Light light)

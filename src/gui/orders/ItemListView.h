@@ -25,6 +25,9 @@ public:
     static void setRowTexts(QTreeWidgetItem *row, const EditorData::Item &item, const EditorData::Work *work,
                             bool withDescription);
     static void setLight(QTreeWidgetItem *row, Light light);
+    // The light's tooltip for a row whose work is known: the picture's effective
+    // resolution at the product's size in the item's format, and the work's minimum.
+    static QString resolutionTip(const EditorData::Item &item, const EditorData::Work &work);
     // The SouborID of a row; 0 for no row.
     int itemIdOf(int row) const;
     // The rows that are selected, in list order.

@@ -320,6 +320,8 @@ void OrderItemsView::CheckResolution(int row, bool warn)
                                           ? ItemListView::LightTooSmall
                                           : ItemListView::LightOk;
     ItemListView::setLight(r, light);
+    if (w)
+        r->setToolTip(0, ItemListView::resolutionTip(*item, *w));
     // Several pictures added at once would otherwise give identical boxes.
     if (light == ItemListView::LightTooSmall && warn)
         m_state.dm.ui().warning(item->name + QLatin1Char('\n') + ResolutionWarningText());
@@ -353,7 +355,8 @@ void OrderItemsView::LViewSelectItem(int row, bool selected)
         showPreviewOf(row);
 }
 
-int OrderItemsView::AddPicture(const QString &fileName, int archiveId, bool warn, int orderWork)
+int OrderItemsView::AddPicture(const QString &fileName, int archiveId, bool warn, int orderWork,
+                               Orders::Duplicates duplicates)
 {
     int work = workBoxValue(workBox());
     if (work == 0)
@@ -362,9 +365,9 @@ int OrderItemsView::AddPicture(const QString &fileName, int archiveId, bool warn
     if (work == 0)
         throw PixlaneError(kNoWorkForPicture());
     const int id = m_state.orders.AddPicture(m_state.orderId, fileName, archiveId, work, m_panel->quantity(),
-                                             m_panel->modifier());
-    if (id < 0)
-        return -1;
+                                             m_panel->modifier(), duplicates);
+    if (id < 0 || id == Orders::Skipped)
+        return id;
     const std::optional<EditorData::Item> item = EditorData::readItem(m_state.dm.userDb(), id);
     if (!item)
         return -1;
@@ -412,7 +415,7 @@ void OrderItemsView::copySelected(int orderWork)
     const EditorData::Item *item = itemOfRow(selectedRow());
     if (!item)
         return;
-    AddPicture(QString(), item->archiveId, false, orderWork);
+    AddPicture(QString(), item->archiveId, false, orderWork, Orders::Duplicates::Allow);
 }
 
 void OrderItemsView::removeSelected()

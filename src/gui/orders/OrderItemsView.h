@@ -2,6 +2,7 @@
 
 #include "ItemListView.h"
 #include "OrderEditorData.h"
+#include "Orders.h"
 
 #include <QHash>
 #include <QWidget>
@@ -46,8 +47,10 @@ public:
     void LoadItems();
     void reReadItems();
     void LViewSelectItem(int row, bool selected);
-    // orderWork is taken when the item work box is empty.
-    int AddPicture(const QString &fileName, int archiveId, bool warn, int orderWork);
+    // orderWork is taken when the item work box is empty. -1 or Orders::Skipped when
+    // nothing was added.
+    int AddPicture(const QString &fileName, int archiveId, bool warn, int orderWork,
+                   Orders::Duplicates duplicates = Orders::Duplicates::Ask);
     void addFiles(const QStringList &paths, int orderWork);
     void CheckResolution(int row, bool warn);
     void LoadThumbnails();

@@ -59,7 +59,8 @@ public:
     // The list's selection handler: only a row that becomes selected is acted on.
     void LViewSelectItem(int row, bool selected);
     // One picture as a new item: a file, or a copy of archive picture archiveId.
-    // Returns the new SouborID, or -1 when nothing was added.
+    // A picture the order already holds is questioned first.
+    // Returns the new SouborID, or -1 or Orders::Skipped when nothing was added.
     int AddPicture(const QString &fileName, int archiveId, bool warn);
     void LoadThumbnails();
     void RecalcPrice();
