@@ -1257,6 +1257,10 @@ Do you want to replace the existing file?</translation>
         <translation>The remains of interrupted work of the program could not be deleted:
 %1</translation>
     </message>
+    <message>
+        <source>Snímek %1 už v zakázce je. Vložit ho do zakázky znovu?</source>
+        <translation>The picture %1 is already in this order. Add it to the order again?</translation>
+    </message>
 </context>
 <context>
     <name>OutputRender</name>
@@ -1741,6 +1745,37 @@ Do you want to replace the existing file?</translation>
     <message>
         <source>Snímek nemá pro vybranou práci dostatečné rozlišení !</source>
         <translation>The picture does not have enough resolution for the chosen product!</translation>
+    </message>
+</context>
+<context>
+    <name>PrintResolution</name>
+    <message>
+        <source>%1 × %2 cm</source>
+        <translation>%1 × %2 cm</translation>
+    </message>
+    <message>
+        <source>Efektivní rozlišení: %1 dpi při tisku %2</source>
+        <translation>Effective resolution: %1 dpi on a %2 print</translation>
+    </message>
+    <message>
+        <source>Efektivní rozlišení: %1 dpi při tisku %2 (%3)</source>
+        <translation>Effective resolution: %1 dpi on a %2 print (%3)</translation>
+    </message>
+    <message>
+        <source>Produkt nemá rozměr tisku.</source>
+        <translation>This product has no print size.</translation>
+    </message>
+    <message>
+        <source>Práce nepožaduje žádné nejmenší rozlišení.</source>
+        <translation>This product does not require a minimum resolution.</translation>
+    </message>
+    <message>
+        <source>Požadováno nejméně: %1 dpi (%2 × %3 px)</source>
+        <translation>Required at least: %1 dpi (%2 × %3 px)</translation>
+    </message>
+    <message>
+        <source>Požadováno nejméně: %1 × %2 px</source>
+        <translation>Required at least: %1 × %2 px</translation>
     </message>
 </context>
 <context>
