@@ -1070,6 +1070,15 @@ TEST_F(PictureEditor, SaveDialogFormatOptionsApplyToTheSaveAndStay)
                 options->click();
             }
             d->selectFile(path);
+            // The dialog's file model fills in the background and may put the suggested
+            // name back; accepting then would ask to overwrite that file.
+            QTest::qWaitFor([&] {
+                if (d->selectedFiles().value(0) == path)
+                    return true;
+                d->selectFile(path);
+                return false;
+            }, 2000);
+            EXPECT_EQ(d->selectedFiles().value(0), path);
             QMetaObject::invokeMethod(d, acceptFile ? "accept" : "reject");
         });
         return w->mnUlozitJakoClick();

@@ -25,7 +25,10 @@ const QString &templateHome()
             throw std::runtime_error("no temporary folder");
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(TestHome::sourceDir() + QStringLiteral("/scripts/make-home"), {dir.path()});
+        // No build folder to take translations from: a test home is Czech unless the
+        // test puts a translation into it.
+        p.start(TestHome::sourceDir() + QStringLiteral("/scripts/make-home"),
+                {dir.path(), QStringLiteral("--build"), dir.path() + QStringLiteral("/no-build")});
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw std::runtime_error("make-home failed: " + p.readAll().toStdString());
         return dir.path();
