@@ -113,8 +113,8 @@ QString lupdateProgram()
     return {};
 }
 
-// What the client would show in English: the main file, with the partial files of new
-// work filling what it leaves unfinished (as scripts/update-translations folds them).
+// What the client shows in English: the main file alone, the one the build compiles into
+// Pixlane.EN. A text whose English sits only in a part is not translated yet.
 QHash<QString, Message> englishCatalogue()
 {
     QHash<QString, Message> byKey;
@@ -122,11 +122,6 @@ QHash<QString, Message> englishCatalogue()
     for (const Message &m : readTs(dir + QStringLiteral("Pixlane_en.ts")))
         if (m.finished)
             byKey.insert(m.key(), m);
-    const QStringList parts = QDir(dir + QStringLiteral("parts")).entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
-    for (const QString &part : parts)
-        for (const Message &m : readTs(dir + QStringLiteral("parts/") + part))
-            if (m.finished && !byKey.contains(m.key()))
-                byKey.insert(m.key(), m);
     return byKey;
 }
 
