@@ -13,21 +13,6 @@
 namespace
 {
 
-// Each new operation as one line on stderr, as the transfer commands print them.
-class CliMaskObserver : public TransferObserver
-{
-public:
-    void operation(const QString &text) override
-    {
-        if (!text.isEmpty() && text != m_last)
-            cliErr(text);
-        m_last = text;
-    }
-
-private:
-    QString m_last;
-};
-
 QString yesNo(bool installed)
 {
     return installed ? QCoreApplication::translate("CliMaskInstall", "Ano")
@@ -65,7 +50,7 @@ int cliMaskDownload(CliContext &ctx, const QStringList &args)
     RunLock lock(ctx.home());
     lock.acquire();
     const ConnectionSettings settings = LoadConnectionSettings(ctx.dm());
-    CliMaskObserver observer;
+    CliOperationObserver observer;
     MaskDownloader downloader(ctx.dm(), settings, &observer);
     const QList<int> failed = downloader.DownloadMasks(ids);
     const QList<MaskState> states = CheckInstalledMasks(ctx.dm());

@@ -7,6 +7,8 @@
 // The connection test and the run of the transfer window, without the window.
 // The messages go to stderr as everywhere; the outcome is the exit code.
 
+#include <QCoreApplication>
+
 namespace
 {
 
@@ -35,7 +37,8 @@ public:
     }
 
 private:
-    static QString interruptedText() { return QStringLiteral("Operace přerušena"); }
+    // As the engine says it, in the running translation.
+    static QString interruptedText() { return QCoreApplication::translate("TransferEngine", "Operace přerušena"); }
     void flushInterrupted()
     {
         if (m_interrupted)

@@ -18,20 +18,6 @@
 namespace
 {
 
-class CliUpdateObserver : public TransferObserver
-{
-public:
-    void operation(const QString &text) override
-    {
-        if (!text.isEmpty() && text != m_last)
-            cliErr(text);
-        m_last = text;
-    }
-
-private:
-    QString m_last;
-};
-
 ServerVersions serverVersions(const ConnectionSettings &settings)
 {
     LabHttp http(settings);
@@ -112,7 +98,7 @@ int cliUpdateMaster(CliContext &ctx, const QStringList &)
         }
         if (!ctx.ui().askYesNo(Updates::masterQuestion(current.masterStamp)))
             return CliExit::Negative;
-        CliUpdateObserver observer;
+        CliOperationObserver observer;
         Updates updates(ctx.dm(), settings, &observer, cliOptions());
         updates.DownloadMasterDatabase();
         cliOut(QStringLiteral("Master DB aktualizována: %1").arg(shown(ctx.dm().GetMasterConfig(QStringLiteral("DATUMDB")))));
@@ -127,7 +113,7 @@ int cliUpdateClient(CliContext &ctx, const QStringList &)
         lock.acquire();
         const ConnectionSettings settings = LoadConnectionSettings(ctx.dm());
         const ServerVersions current = serverVersions(settings);
-        CliUpdateObserver observer;
+        CliOperationObserver observer;
         Updates updates(ctx.dm(), settings, &observer, cliOptions());
         const QString own = updates.options().ownVersion;
         if (current.clientVersion == own) {
