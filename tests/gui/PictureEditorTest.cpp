@@ -1070,14 +1070,10 @@ TEST_F(PictureEditor, SaveDialogFormatOptionsApplyToTheSaveAndStay)
                 options->click();
             }
             d->selectFile(path);
-            // The dialog's file model fills in the background and may put the suggested
-            // name back; accepting then would ask to overwrite that file.
-            QTest::qWaitFor([&] {
-                if (d->selectedFiles().value(0) == path)
-                    return true;
-                d->selectFile(path);
-                return false;
-            }, 2000);
+            // selectFile() leaves the name field alone while it has the focus (as it may
+            // have again after the options dialog), so the name is typed in as a user would.
+            if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).fileName());
             EXPECT_EQ(d->selectedFiles().value(0), path);
             QMetaObject::invokeMethod(d, acceptFile ? "accept" : "reject");
         });
